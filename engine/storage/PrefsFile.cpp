@@ -1,0 +1,344 @@
+#include "engine/storage/PrefsFile.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Debug.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bumped when the table changes shape; a store from a newer build is not guessed at.
+constexpr int kFormatVersion = 1;
+constexpr int kBusyTimeoutMs = 250;
+// Kinds on disk are PrefValue's variant indices.
+constexpr int kIntKind = 0;
+constexpr int kFloatKind = 1;
+constexpr int kStringKind = 2;
+
+// Keys and strings are blobs so any bytes survive (embedded NULs, invalid UTF-8). Floats are
+// kept as their 32-bit pattern: SQLite turns a NaN REAL into NULL, and a pattern round-trips
+// exactly.
+constexpr const char* kCreateTable =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)";
+constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+
+// Unreadable: the file's contents are not a store of ours, so it goes aside.
+// Unusable: the file may be fine but cannot be used now (permissions, locks, I/O), so it stays.
+enum class Outcome { Ok, Unusable, Unreadable };
+
+struct Problem {
+    Outcome outcome;
+    std::string reason;
+};
+using Check = std::optional<Problem>;
+
+Outcome Classify(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Outcome::Unreadable : Outcome::Unusable;
+}
+
+Check SqlProblem(sqlite3* db, int code) { return Problem{Classify(code), sqlite3_errmsg(db)}; }
+
+int Prepare(sqlite3* db, const char* sql, PrefsFile::Statement& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    out.reset(raw);
+    return rc;
+}
+
+std::string Bytes(sqlite3_stmt* stmt, int column) {
+    const void* data = sqlite3_column_blob(stmt, column);
+    int size = sqlite3_column_bytes(stmt, column);
+    return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+}
+
+// Runs a statement that yields one integer (a count or a pragma).
+int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
+    PrefsFile::Statement stmt;
+    int rc = Prepare(db, sql, stmt);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    out = sqlite3_column_int64(stmt.get(), 0);
+    return SQLITE_OK;
+}
+
+// Nothing may write to the file before this passes: a store that fails it is moved aside
+// with its bytes exactly as found.
+Check QuickCheck(sqlite3* db) {
+    PrefsFile::Statement stmt;
+    int rc = Prepare(db, "PRAGMA quick_check(5)", stmt);
+    if (rc != SQLITE_OK) return SqlProblem(db, rc);
+    std::string verdict;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        verdict += (verdict.empty() ? "" : "; ") + Bytes(stmt.get(), 0);
+    }
+    if (rc != SQLITE_DONE) return SqlProblem(db, rc);
+    if (verdict != "ok") return Problem{Outcome::Unreadable, "integrity check: " + verdict};
+    return std::nullopt;
+}
+
+// A database with no objects at all is a store whose creation never finished: start it
+// afresh. Anything else must carry our table.
+Check CheckFormat(sqlite3* db, bool& fresh) {
+    int64_t objects = 0, tables = 0, version = 0;
+    int rc = QueryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
+    if (rc == SQLITE_OK) rc = QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", tables);
+    if (rc == SQLITE_OK) rc = QueryInt(db, "PRAGMA user_version", version);
+    if (rc != SQLITE_OK) return SqlProblem(db, rc);
+    fresh = objects == 0;
+    if (fresh) return std::nullopt;
+    if (tables == 0) return Problem{Outcome::Unreadable, "it holds no prefs table"};
+    if (version > kFormatVersion) return Problem{Outcome::Unreadable, "it was written in a newer format"};
+    return std::nullopt;
+}
+
+std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt) {
+    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return std::nullopt;
+    int type = sqlite3_column_type(stmt, 2);
+    int64_t number = sqlite3_column_int64(stmt, 2);
+    switch (sqlite3_column_int64(stmt, 1)) {
+        case kIntKind:
+            if (type != SQLITE_INTEGER || number < std::numeric_limits<int>::min() ||
+                number > std::numeric_limits<int>::max())
+                return std::nullopt;
+            return PrefValue(static_cast<int>(number));
+        case kFloatKind:
+            if (type != SQLITE_INTEGER || number < 0 || number > std::numeric_limits<uint32_t>::max())
+                return std::nullopt;
+            return PrefValue(std::bit_cast<float>(static_cast<uint32_t>(number)));
+        case kStringKind:
+            if (type != SQLITE_BLOB && type != SQLITE_TEXT) return std::nullopt;
+            return PrefValue(Bytes(stmt, 2));
+        default: return std::nullopt;
+    }
+}
+
+Check LoadRows(sqlite3* db, PrefEntries& out) {
+    PrefsFile::Statement stmt;
+    if (Prepare(db, "SELECT key, kind, value FROM prefs", stmt) != SQLITE_OK)
+        return Problem{Outcome::Unreadable, std::string("its prefs table is not ours: ") + sqlite3_errmsg(db)};
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        int keyType = sqlite3_column_type(stmt.get(), 0);
+        std::optional<PrefValue> value = ReadValue(stmt.get());
+        if ((keyType != SQLITE_BLOB && keyType != SQLITE_TEXT) || !value)
+            return Problem{Outcome::Unreadable, "it holds a malformed entry"};
+        out.insert_or_assign(Bytes(stmt.get(), 0), std::move(*value));
+    }
+    if (rc != SQLITE_DONE) return SqlProblem(db, rc);
+    return std::nullopt;
+}
+
+// synchronous=FULL: every Save is on disk when it returns, so losing power right after a
+// save (the app saves on focus loss, often just before being killed) does not roll it back.
+Check Configure(sqlite3* db, bool fresh) {
+    PrefsFile::Statement stmt;
+    int rc = Prepare(db, "PRAGMA journal_mode = WAL", stmt);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return SqlProblem(db, rc);
+    if (Bytes(stmt.get(), 0) != "wal") return Problem{Outcome::Unusable, "the file system refuses a WAL journal"};
+    stmt.reset();
+    rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && fresh) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return SqlProblem(db, rc);
+    return std::nullopt;
+}
+
+Check Validate(sqlite3* db, bool& fresh, PrefEntries& loaded) {
+    if (Check p = QuickCheck(db)) return p;
+    if (Check p = CheckFormat(db, fresh)) return p;
+    if (!fresh)
+        if (Check p = LoadRows(db, loaded)) return p;
+    return Configure(db, fresh);
+}
+
+struct Attempt {
+    Outcome outcome = Outcome::Ok;
+    std::string reason;
+    PrefsFile::Db db;
+};
+
+Attempt TryOpen(const fs::path& path, PrefEntries& loaded) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    PrefsFile::Db db(raw);
+    if (rc != SQLITE_OK) return {Classify(rc), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), nullptr};
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // Closing the last connection folds the WAL into the main file; for a file that turns out
+    // unreadable that would change the bytes we promise to keep. Re-enabled once it passes.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    bool fresh = false;
+    if (Check p = Validate(raw, fresh, loaded)) return {p->outcome, p->reason, nullptr};
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return {Outcome::Ok, {}, std::move(db)};
+}
+
+bool MakeParent(const fs::path& path) {
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    if (!ec) return true;
+    Debug::LogError("Prefs: cannot create the folder " + path.parent_path().string() + " (" + ec.message() +
+                    "); settings will not be saved this run");
+    return false;
+}
+
+void ReportUnusable(const fs::path& path, const std::string& reason) {
+    Debug::LogError("Prefs: cannot use the store at " + path.string() + " (" + reason +
+                    "); settings will not be saved this run");
+}
+
+// Moves the unreadable store aside and says so; false when it could not be moved (it is
+// then left alone and nothing is written over it).
+bool SetAside(const fs::path& path, const std::string& reason) {
+    std::string error;
+    std::optional<fs::path> moved = MovePrefsAside(path, error);
+    if (!moved) {
+        ReportUnusable(path, "it is unreadable: " + reason + ", and moving it aside failed: " + error);
+        return false;
+    }
+    Debug::LogWarning("Prefs: the store at " + path.string() + " was unreadable (" + reason + ") and was moved to " +
+                      moved->string() + "; starting with defaults");
+    return true;
+}
+
+// The store's companions travel with it: a WAL left beside a fresh store would be replayed
+// into it.
+constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
+
+std::string UtcStamp() {
+    std::time_t seconds = static_cast<std::time_t>(Clock::Current().UtcNowMs() / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+bool Present(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool NameTaken(const fs::path& candidate) {
+    if (Present(candidate)) return true;
+    for (const char* sibling : kSiblings)
+        if (Present(candidate.string() + sibling)) return true;
+    return false;
+}
+
+// Never replaces an existing file, even one that appears between the check and the move.
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL) return errno;
+    // File systems without the flag: the name was checked free just before.
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+void PrefsFile::Deleters::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void PrefsFile::Deleters::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
+std::optional<fs::path> MovePrefsAside(const fs::path& path, std::string& error) {
+    std::string base = path.string() + ".corrupt-" + UtcStamp();
+    fs::path target = base;
+    for (int n = 1; NameTaken(target); ++n) target = base + "-" + std::to_string(n);
+    if (int err = RenameNoReplace(path, target)) {
+        error = std::strerror(err);
+        return std::nullopt;
+    }
+    for (const char* sibling : kSiblings) {
+        fs::path from = path.string() + sibling;
+        if (!Present(from)) continue;
+        if (int err = RenameNoReplace(from, target.string() + sibling)) {
+            error = "moved to " + target.string() + ", but not its " + sibling + " file: " + std::strerror(err);
+            return std::nullopt;
+        }
+    }
+    return target;
+}
+
+std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& path, PrefEntries& loaded) {
+    if (!MakeParent(path)) return nullptr;
+    Attempt attempt = TryOpen(path, loaded);
+    if (attempt.outcome == Outcome::Unreadable) {
+        loaded.clear();
+        if (!SetAside(path, attempt.reason)) return nullptr;
+        attempt = TryOpen(path, loaded);
+    }
+    if (attempt.outcome != Outcome::Ok) {
+        ReportUnusable(path, attempt.reason);
+        return nullptr;
+    }
+    Statement upsert, erase;
+    int rc = Prepare(attempt.db.get(), kUpsert, upsert);
+    if (rc == SQLITE_OK) rc = Prepare(attempt.db.get(), kErase, erase);
+    if (rc != SQLITE_OK) {
+        ReportUnusable(path, sqlite3_errmsg(attempt.db.get()));
+        return nullptr;
+    }
+    return std::make_unique<PrefsFile>(path, std::move(attempt.db), std::move(upsert), std::move(erase));
+}
+
+PrefsFile::PrefsFile(fs::path path, Db db, Statement upsert, Statement erase)
+    : path_(std::move(path)), db_(std::move(db)), upsert_(std::move(upsert)), erase_(std::move(erase)) {}
+
+PrefsFile::~PrefsFile() = default;
+
+const fs::path& PrefsFile::Path() const { return path_; }
+
+bool PrefsFile::Commit(const PrefChanges& changes) {
+    bool ok = Exec("BEGIN IMMEDIATE") && (!changes.clearAll || Exec("DELETE FROM prefs"));
+    for (auto it = changes.keys.begin(); ok && it != changes.keys.end(); ++it) ok = Write(it->first, it->second);
+    ok = ok && Exec("COMMIT");
+    // A failed COMMIT may leave the transaction open (busy) or already rolled back (I/O).
+    if (!ok && !sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+bool PrefsFile::Exec(const char* sql) {
+    if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    Debug::LogError("Prefs: saving to " + path_.string() + " failed: " + sqlite3_errmsg(db_.get()));
+    return false;
+}
+
+bool PrefsFile::Write(const std::string& key, const std::optional<PrefValue>& value) {
+    sqlite3_stmt* stmt = value ? upsert_.get() : erase_.get();
+    sqlite3_bind_blob64(stmt, 1, key.data(), key.size(), SQLITE_STATIC);
+    if (!value) return Step(stmt);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(value->index()));
+    if (const int* i = std::get_if<int>(&*value)) sqlite3_bind_int(stmt, 3, *i);
+    if (const float* f = std::get_if<float>(&*value)) sqlite3_bind_int64(stmt, 3, std::bit_cast<uint32_t>(*f));
+    if (const std::string* s = std::get_if<std::string>(&*value))
+        sqlite3_bind_blob64(stmt, 3, s->data(), s->size(), SQLITE_STATIC);
+    return Step(stmt);
+}
+
+bool PrefsFile::Step(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE) return true;
+    Debug::LogError("Prefs: saving to " + path_.string() + " failed: " + sqlite3_errstr(rc));
+    return false;
+}
+
+}  // namespace engine

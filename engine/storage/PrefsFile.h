@@ -1,0 +1,61 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/storage/Prefs.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// What one Save writes: an optional wipe, then each touched key's final state
+// (a value, or nothing when it was deleted).
+struct PrefChanges {
+    bool clearAll = false;
+    std::map<std::string, std::optional<PrefValue>, std::less<>> keys;
+};
+
+// The store file: a SQLite database in WAL mode holding one table of typed entries.
+class PrefsFile {
+public:
+    struct Deleters {
+        void operator()(sqlite3* db) const;
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using Db = std::unique_ptr<sqlite3, Deleters>;
+    using Statement = std::unique_ptr<sqlite3_stmt, Deleters>;
+
+    // Opens or creates the store and fills `loaded` with its entries. A file that is not a
+    // valid store is moved aside first (see Prefs::OpenFile). Null when no file can be used.
+    static std::unique_ptr<PrefsFile> Open(const std::filesystem::path& path, PrefEntries& loaded);
+
+    PrefsFile(std::filesystem::path path, Db db, Statement upsert, Statement erase);
+    ~PrefsFile();
+    PrefsFile(const PrefsFile&) = delete;
+    PrefsFile& operator=(const PrefsFile&) = delete;
+
+    // All of it in one transaction, or none of it (false, with the reason on the console).
+    bool Commit(const PrefChanges& changes);
+    const std::filesystem::path& Path() const;
+
+private:
+    bool Exec(const char* sql);
+    bool Write(const std::string& key, const std::optional<PrefValue>& value);
+    bool Step(sqlite3_stmt* stmt);
+
+    std::filesystem::path path_;
+    Db db_;
+    Statement upsert_;
+    Statement erase_;
+};
+
+// Moves a store that cannot be read to "<path>.corrupt-<UTC time>[-n]", taking its WAL and
+// shared-memory siblings along; never replaces an existing file. Returns the new path, or
+// nothing (with `error` set) when the file could not be moved.
+std::optional<std::filesystem::path> MovePrefsAside(const std::filesystem::path& path, std::string& error);
+
+}  // namespace engine

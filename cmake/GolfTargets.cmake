@@ -1,12 +1,12 @@
-# One static library per top folder, built from every source below it.
-# Types register themselves with the reflection registry from static initialisers, so
-# consumers link these archives whole (see golf_link_whole).
+# One library per top folder, built from every source below it. They are object libraries:
+# types register themselves with the reflection registry from static initialisers, and an
+# archive would let the linker drop those objects.
 set(GOLF_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 
 function(golf_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} OBJECT ${srcs})
   else()
     add_library(${name} INTERFACE)
   endif()
@@ -18,14 +18,11 @@ function(golf_library name dir)
   endif()
 endfunction()
 
-# Links libraries so that their self-registering objects are kept.
+# Links the object files of each library (consumers list every library they need).
 function(golf_link_whole target)
+  # Linking an object library directly adds its objects; dependencies' objects are not
+  # carried along, hence the full list.
   foreach(lib ${ARGN})
-    get_target_property(kind ${lib} TYPE)
-    if(kind STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    else()
-      target_link_libraries(${target} PRIVATE ${lib})
-    endif()
+    target_link_libraries(${target} PRIVATE ${lib})
   endforeach()
 endfunction()

@@ -9,8 +9,8 @@ class Statics {
 public:
     // Registers a reset function; safe to call from static initialisers.
     static void OnReset(std::function<void()> reset, int order = 0);
-    // Runs every registered reset, lower order first (system statics use order 0,
-    // the engine's own runtime runs last so system resets can still reach it).
+    // Runs every registered reset, lower order first. The runtime tears its scenes down
+    // first (order -100) so that no component outlives the module state it points into.
     static void ResetAll();
 };
 

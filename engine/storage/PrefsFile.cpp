@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -84,15 +85,17 @@ int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
 // with its bytes exactly as found.
 Check QuickCheck(sqlite3* db) {
     PrefsFile::Statement stmt;
-    int rc = Prepare(db, "PRAGMA quick_check(5)", stmt);
+    int rc = Prepare(db, "PRAGMA quick_check(3)", stmt);
     if (rc != SQLITE_OK) return SqlProblem(db, rc);
     std::string verdict;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         verdict += (verdict.empty() ? "" : "; ") + Bytes(stmt.get(), 0);
     }
     if (rc != SQLITE_DONE) return SqlProblem(db, rc);
-    if (verdict != "ok") return Problem{Outcome::Unreadable, "integrity check: " + verdict};
-    return std::nullopt;
+    if (verdict == "ok") return std::nullopt;
+    // The console takes one line per message.
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    return Problem{Outcome::Unreadable, "integrity check: " + verdict};
 }
 
 // A database with no objects at all is a store whose creation never finished: start it

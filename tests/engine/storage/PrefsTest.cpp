@@ -89,6 +89,8 @@ struct EditCase {
     PrefEntries expected;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class PrefsEditTest : public PrefsFileTest, public ::testing::WithParamInterface<EditCase> {};
 
 // The edit must show at once in memory, and the one Save must carry exactly it to disk.

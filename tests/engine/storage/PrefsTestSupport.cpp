@@ -47,7 +47,9 @@ namespace {
 
 struct Connection {
     sqlite3* db = nullptr;
-    explicit Connection(const fs::path& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }
+    explicit Connection(const fs::path& path, int flags = SQLITE_OPEN_READWRITE) {
+        sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    }
     ~Connection() { sqlite3_close_v2(db); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -70,7 +72,7 @@ std::string RawQuickCheck(const fs::path& path) {
 }
 
 bool RawExec(const fs::path& path, const std::string& sql) {
-    Connection c(path);
+    Connection c(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     return sqlite3_exec(c.db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

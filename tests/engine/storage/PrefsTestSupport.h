@@ -27,7 +27,7 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix);
 // SQLite's own verdict on the file, from a connection of the test's own.
 std::string RawQuickCheck(const std::filesystem::path& path);
-// Runs SQL on the file through a connection of the test's own; false on error.
+// Runs SQL on the file (created when missing) through a connection of the test's own; false on error.
 bool RawExec(const std::filesystem::path& path, const std::string& sql);
 // Holds the store's write lock from another connection for as long as it lives.
 class WriteLock {

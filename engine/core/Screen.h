@@ -1,0 +1,3 @@
+#pragma once
+// Screen lives with Application; this header is the short way to reach it.
+#include "engine/core/Application.h"

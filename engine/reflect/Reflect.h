@@ -1,0 +1,187 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+class Component;
+class Asset;
+}  // namespace engine
+
+namespace engine::reflect {
+
+using Json = nlohmann::json;
+struct TypeInfo;
+
+// A value in a data file did not have the expected form. `pointer` is the JSON pointer
+// of the bad value relative to where reading started; readers prepend as they unwind.
+struct DataError : std::runtime_error {
+    DataError(std::string pointer_, std::string expected_)
+        : std::runtime_error("expected " + expected_), pointer(std::move(pointer_)), expected(std::move(expected_)) {}
+    std::string pointer;
+    std::string expected;
+};
+
+// What a reader needs to turn {"ref": id} and {"asset": "path"} into objects.
+struct LoadContext {
+    std::function<Object*(const Json& ref)> resolveRef;
+    std::function<Object*(const std::string& path, const TypeInfo* expected)> resolveAsset;
+};
+
+// What a writer needs to turn object pointers back into references.
+struct SaveContext {
+    std::function<Json(const Object* target)> refFor;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Object&, const Json&, LoadContext&)> read;
+    std::function<Json(const Object&, SaveContext&)> write;
+};
+
+struct MethodInfo {
+    std::string name;
+    // The argument is null for methods without one.
+    std::function<void(Object&, const Json& argument)> invoke;
+};
+
+struct TypeInfo {
+    std::string fullName;
+    std::string simpleName;
+    std::type_index type = typeid(void);
+    std::type_index baseType = typeid(void);
+    std::function<std::unique_ptr<Object>()> factory;  // empty for abstract types
+    bool isComponent = false;
+    bool isAsset = false;
+    std::vector<FieldInfo> fields;    // own fields, in declaration order
+    std::vector<MethodInfo> methods;  // own methods
+
+    const TypeInfo* Base() const;
+    bool IsSubclassOf(const TypeInfo& other) const;  // true for the type itself
+    std::vector<const FieldInfo*> AllFields() const;  // base fields first
+    const FieldInfo* FindField(std::string_view name) const;
+    const MethodInfo* FindMethod(std::string_view name) const;
+    bool IsConcrete() const { return static_cast<bool>(factory); }
+    std::unique_ptr<Object> Create() const { return factory ? factory() : nullptr; }
+};
+
+// By full name ("Velkor.Services.X" or "Velkor::Services::X") or by simple name.
+const TypeInfo* Find(std::string_view name);
+const TypeInfo* Of(std::type_index type);
+const TypeInfo* Of(const Object& object);
+template <class T>
+const TypeInfo* Of() {
+    return Of(std::type_index(typeid(T)));
+}
+// Every registered subclass of `base` (itself excluded), in registration order.
+std::vector<const TypeInfo*> SubclassesOf(const TypeInfo& base, bool concreteOnly = true);
+// Calls a data-callable method by name on the object's type or its bases.
+bool Invoke(Object& object, std::string_view method, const Json& argument = nullptr);
+
+// The simple name of a full name: the last segment after '.', "::" or '+'.
+std::string SimpleName(std::string_view fullName);
+
+void RegisterType(std::unique_ptr<TypeInfo> info);
+TypeInfo& Mutable(std::type_index type);
+
+// ---- value codecs ----------------------------------------------------------------------
+// Codec<T> reads and writes one value type. Modules specialise it for their value types.
+template <class T, class Enable = void>
+struct Codec;
+
+template <class T>
+void ReadValue(const Json& j, T& out, LoadContext& ctx) {
+    Codec<T>::Read(j, out, ctx);
+}
+template <class T>
+Json WriteValue(const T& v, SaveContext& ctx) {
+    return Codec<T>::Write(v, ctx);
+}
+
+// ---- registration ----------------------------------------------------------------------
+
+template <class T>
+class Registrar {
+public:
+    Registrar(std::string fullName, std::type_index base) {
+        auto info = std::make_unique<TypeInfo>();
+        info->fullName = std::move(fullName);
+        info->simpleName = SimpleName(info->fullName);
+        info->type = typeid(T);
+        info->baseType = base;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info->factory = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+        info->isComponent = std::is_base_of_v<Component, T>;
+        info->isAsset = std::is_base_of_v<Asset, T>;
+        RegisterType(std::move(info));
+    }
+
+    template <class M>
+    Registrar& Field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [member, name](Object& o, const Json& j, LoadContext& ctx) {
+            try {
+                ReadValue(j, static_cast<T&>(o).*member, ctx);
+            } catch (DataError& e) {
+                throw DataError("/" + name + e.pointer, e.expected);
+            }
+        };
+        f.write = [member](const Object& o, SaveContext& ctx) {
+            return WriteValue(static_cast<const T&>(o).*member, ctx);
+        };
+        Info().fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Data-callable methods: no argument, or one string, int, float or bool argument.
+    Registrar& Method(std::string name, void (T::*fn)()) {
+        return Add(std::move(name), [fn](T& t, const Json&) { (t.*fn)(); });
+    }
+    Registrar& Method(std::string name, void (T::*fn)(std::string)) {
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(AsText(a)); });
+    }
+    Registrar& Method(std::string name, void (T::*fn)(const std::string&)) {
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(AsText(a)); });
+    }
+    Registrar& Method(std::string name, void (T::*fn)(int)) {
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(a.is_number() ? a.get<int>() : 0); });
+    }
+    Registrar& Method(std::string name, void (T::*fn)(float)) {
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(a.is_number() ? a.get<float>() : 0.f); });
+    }
+    Registrar& Method(std::string name, void (T::*fn)(bool)) {
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(a.is_boolean() ? a.get<bool>() : false); });
+    }
+    Registrar& Invokable(std::string name, std::function<void(T&, const Json&)> fn) {
+        return Add(std::move(name), std::move(fn));
+    }
+
+private:
+    static std::string AsText(const Json& a) { return a.is_string() ? a.get<std::string>() : (a.is_null() ? "" : a.dump()); }
+    Registrar& Add(std::string name, std::function<void(T&, const Json&)> fn) {
+        Info().methods.push_back({std::move(name), [fn](Object& o, const Json& a) { fn(static_cast<T&>(o), a); }});
+        return *this;
+    }
+    static TypeInfo& Info() { return Mutable(typeid(T)); }
+};
+
+// In a .cpp: static const auto reg = engine::reflect::Register<Ball, engine::Behaviour>("Ball").Field(...);
+template <class T, class Base>
+Registrar<T> Register(std::string fullName) {
+    static_assert(std::is_base_of_v<Base, T>);
+    static_assert(std::is_base_of_v<Object, T>);
+    return Registrar<T>(std::move(fullName), typeid(Base));
+}
+
+}  // namespace engine::reflect
+
+#include "engine/reflect/Codecs.h"

@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Debug.h"
+
+namespace engine {
+class Prefs;
+}
+
+namespace engine::testing {
+
+// The one way tests drive the runtime: a headless engine on a manual clock, an in-memory
+// store and a captured console. Constructing one resets every static of the engine and of
+// the system (everything registered with Statics::OnReset); so does destroying it.
+class Harness {
+public:
+    Harness();
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // Loads a scene by name from the assets folder (running the process hooks on the
+    // first load). Returns false and logs when it is missing or malformed.
+    bool Load(const std::string& sceneName);
+    // Runs frames, each advancing the manual clock by FrameDelta().
+    void Step(int frames = 1);
+    // Runs frames until `seconds` have passed (the last frame may be shorter).
+    void Advance(double seconds);
+    void SetFrameDelta(double seconds) { frameDelta_ = seconds; }
+    double FrameDelta() const { return frameDelta_; }
+
+    ManualClock& Clock() { return *clock_; }
+    const std::vector<ConsoleLine>& Console() const;
+    // True when a captured line contains `text` (at `level`, when given).
+    bool ConsoleHas(const std::string& text) const;
+    bool ConsoleHas(const std::string& text, LogLevel level) const;
+    void ClearConsole();
+    engine::Prefs& Prefs();
+
+    void Focus(bool hasFocus);
+    void Pause(bool paused);
+    void Quit();
+
+    // Uses another assets root (fixtures); the default is the project's assets folder.
+    void SetAssetsRoot(const std::string& root);
+
+private:
+    std::shared_ptr<ManualClock> clock_;
+    double frameDelta_ = 1.0 / 60.0;
+};
+
+}  // namespace engine::testing

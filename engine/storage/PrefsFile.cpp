@@ -113,24 +113,27 @@ Check CheckFormat(sqlite3* db, bool& fresh) {
     return std::nullopt;
 }
 
-std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt) {
-    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return std::nullopt;
+// False when the row's kind and value disagree.
+bool ReadValue(sqlite3_stmt* stmt, PrefValue& out) {
+    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return false;
     int type = sqlite3_column_type(stmt, 2);
     int64_t number = sqlite3_column_int64(stmt, 2);
     switch (sqlite3_column_int64(stmt, 1)) {
         case kIntKind:
             if (type != SQLITE_INTEGER || number < std::numeric_limits<int>::min() ||
                 number > std::numeric_limits<int>::max())
-                return std::nullopt;
-            return PrefValue(static_cast<int>(number));
+                return false;
+            out.emplace<int>(static_cast<int>(number));
+            return true;
         case kFloatKind:
-            if (type != SQLITE_INTEGER || number < 0 || number > std::numeric_limits<uint32_t>::max())
-                return std::nullopt;
-            return PrefValue(std::bit_cast<float>(static_cast<uint32_t>(number)));
+            if (type != SQLITE_INTEGER || number < 0 || number > std::numeric_limits<uint32_t>::max()) return false;
+            out.emplace<float>(std::bit_cast<float>(static_cast<uint32_t>(number)));
+            return true;
         case kStringKind:
-            if (type != SQLITE_BLOB && type != SQLITE_TEXT) return std::nullopt;
-            return PrefValue(Bytes(stmt, 2));
-        default: return std::nullopt;
+            if (type != SQLITE_BLOB && type != SQLITE_TEXT) return false;
+            out.emplace<std::string>(Bytes(stmt, 2));
+            return true;
+        default: return false;
     }
 }
 
@@ -141,10 +144,10 @@ Check LoadRows(sqlite3* db, PrefEntries& out) {
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         int keyType = sqlite3_column_type(stmt.get(), 0);
-        std::optional<PrefValue> value = ReadValue(stmt.get());
-        if ((keyType != SQLITE_BLOB && keyType != SQLITE_TEXT) || !value)
+        PrefValue value;
+        if ((keyType != SQLITE_BLOB && keyType != SQLITE_TEXT) || !ReadValue(stmt.get(), value))
             return Problem{Outcome::Unreadable, "it holds a malformed entry"};
-        out.insert_or_assign(Bytes(stmt.get(), 0), std::move(*value));
+        out.insert_or_assign(Bytes(stmt.get(), 0), std::move(value));
     }
     if (rc != SQLITE_DONE) return SqlProblem(db, rc);
     return std::nullopt;

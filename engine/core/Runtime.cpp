@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/async/MainThread.h"
+#include "engine/async/Tasks.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/Debug.h"
@@ -84,6 +86,8 @@ void Runtime::Frame() {
 
     s.inFrame = true;
     RunSystems(Phase::Input);
+    MainThread::Drain();
+    Tasks::Pump();
     RunFixedSteps();
     RunPendingStarts();
     for (size_t i = 0, n = s.enabled.size(); i < n; ++i) {

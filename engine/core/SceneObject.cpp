@@ -129,6 +129,16 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     return c;
 }
 
+Transform& SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
+    transform->owner_ = this;
+    transform->SetLocalPosition(transform_->LocalPosition());
+    transform->SetLocalRotation(transform_->LocalRotation());
+    transform->SetLocalScale(transform_->LocalScale());
+    transform_ = transform.get();
+    components_[0] = std::move(transform);
+    return *transform_;
+}
+
 SceneObject* SceneObject::FindChild(const std::string& path) const {
     std::stringstream ss(path);
     std::string part;

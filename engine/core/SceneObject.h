@@ -56,6 +56,9 @@ public:
     // object is active in hierarchy.
     Component& AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Swaps the object's transform for a subclass (UI objects carry a RectTransform),
+    // keeping the local pose. Only before the object has run any hook.
+    Transform& ReplaceTransform(std::unique_ptr<Transform> transform);
 
     template <class T>
     T* GetComponent() const;

@@ -131,6 +131,11 @@ Object* ResolveObject(const Json& j, LoadContext& ctx, const TypeInfo* expected)
             if (!o) throw DataError("/ref", "the id of an object or component in this file");
             return o;
         }
+        if (auto it = j.find("live"); it != j.end()) {
+            // Written by object cloning: a reference to an object outside the copied tree.
+            if (!it->is_array() || it->size() != 2) throw DataError("/live", "[slot, generation]");
+            return Object::Find((*it)[0].get<uint32_t>(), (*it)[1].get<uint32_t>());
+        }
         if (auto it = j.find("asset"); it != j.end()) {
             if (!it->is_string()) throw DataError("/asset", "an asset path");
             if (!ctx.resolveAsset) Fail("no asset reference here");

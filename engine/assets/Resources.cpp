@@ -1,0 +1,220 @@
+#include "engine/assets/Resources.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/assets/Template.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Statics.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+AssetError::AssetError(const std::string& file, const std::string& pointer, const std::string& expected)
+    : std::runtime_error(file + ": " + (pointer.empty() ? "/" : pointer) + ": expected " + expected) {}
+
+namespace {
+
+struct State {
+    fs::path root = GOLF_ASSETS_DIR;
+    std::map<std::string, std::unique_ptr<Asset>> cache;  // by resolved file, or "mem:" + path
+    std::map<std::string, Resources::Loader> loaders;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+StaticReset resourcesReset([] { Resources::Reset(); });
+
+const char* kBuiltinExtensions[] = {".json", ".txt", ".xml", ".csv", ".bytes"};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string Relative(const fs::path& file) {
+    std::error_code ec;
+    auto rel = fs::relative(file, S().root.parent_path(), ec);
+    return ec ? file.string() : rel.string();
+}
+
+std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
+    std::string text = ReadFile(file);
+    std::string name = Relative(file);
+    if (expected && expected->IsSubclassOf(*reflect::Of<TextAsset>())) {
+        auto t = std::make_unique<TextAsset>();
+        t->text = std::move(text);
+        return t;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AssetError(name + ": not valid JSON (" + e.what() + ")");
+    }
+    if (!doc.is_object()) throw AssetError(name, "", "an object");
+    if (doc.contains("objects")) {
+        auto t = std::make_unique<Template>();
+        t->data = std::move(doc);
+        t->file = name;
+        return t;
+    }
+    auto typeIt = doc.find("type");
+    if (typeIt == doc.end() || !typeIt->is_string()) throw AssetError(name, "/type", "the name of an asset type");
+    const reflect::TypeInfo* type = reflect::Find(typeIt->get<std::string>());
+    if (!type || !type->isAsset || !type->IsConcrete())
+        throw AssetError(name, "/type", "a registered asset type (got \"" + typeIt->get<std::string>() + "\")");
+    auto obj = type->Create();
+    auto* asset = dynamic_cast<Asset*>(obj.get());
+    reflect::LoadContext ctx;
+    ctx.resolveAsset = [](const std::string& path, const reflect::TypeInfo* t) -> Object* {
+        return Resources::LoadAsset(path, t);
+    };
+    if (auto fields = doc.find("fields"); fields != doc.end()) {
+        if (!fields->is_object()) throw AssetError(name, "/fields", "an object");
+        for (auto it = fields->begin(); it != fields->end(); ++it) {
+            const reflect::FieldInfo* f = type->FindField(it.key());
+            if (!f) throw AssetError(name, "/fields/" + it.key(), "a field of " + type->fullName);
+            try {
+                f->read(*asset, it.value(), ctx);
+            } catch (reflect::DataError& e) {
+                throw AssetError(name, "/fields" + e.pointer, e.expected);
+            }
+        }
+    }
+    obj.release();
+    return std::unique_ptr<Asset>(asset);
+}
+
+std::unique_ptr<Asset> LoadFile(const fs::path& file, const reflect::TypeInfo* expected) {
+    std::string ext = file.extension().string();
+    if (ext == ".json") return LoadJsonAsset(file, expected);
+    auto& loaders = S().loaders;
+    if (auto it = loaders.find(ext); it != loaders.end()) return it->second(file, expected);
+    auto t = std::make_unique<TextAsset>();
+    t->text = ReadFile(file);
+    return t;
+}
+
+bool Compatible(const Asset& a, const reflect::TypeInfo* expected) {
+    if (!expected) return true;
+    const reflect::TypeInfo* t = reflect::Of(a);
+    return t && t->IsSubclassOf(*expected);
+}
+
+std::vector<std::string> Extensions() {
+    std::vector<std::string> out(std::begin(kBuiltinExtensions), std::end(kBuiltinExtensions));
+    for (auto& [ext, loader] : S().loaders) out.push_back(ext);
+    return out;
+}
+
+Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bool resourcesOnly) {
+    auto& s = S();
+    if (auto it = s.cache.find("mem:" + path); it != s.cache.end() && Compatible(*it->second, expected))
+        return it->second.get();
+    fs::path file = Resources::Locate(path, resourcesOnly);
+    if (file.empty()) return nullptr;
+    std::string key = file.string();
+    if (expected && expected->IsSubclassOf(*reflect::Of<TextAsset>())) key += "#text";
+    if (auto it = s.cache.find(key); it != s.cache.end())
+        return Compatible(*it->second, expected) ? it->second.get() : nullptr;
+    auto asset = LoadFile(file, expected);
+    if (!asset) return nullptr;
+    asset->SetPath(path);
+    if (asset->Name().empty()) asset->SetName(fs::path(path).filename().string());
+    Asset* raw = asset.get();
+    s.cache[key] = std::move(asset);
+    return Compatible(*raw, expected) ? raw : nullptr;
+}
+
+}  // namespace
+
+fs::path Resources::Locate(const std::string& path, bool resourcesOnly) {
+    std::vector<fs::path> bases;
+    if (!resourcesOnly) bases.push_back(S().root);
+    bases.push_back(S().root / "Resources");
+    std::error_code ec;
+    for (auto& base : bases) {
+        fs::path exact = base / path;
+        if (exact.has_extension() && fs::is_regular_file(exact, ec)) return exact;
+        for (auto& ext : Extensions()) {
+            fs::path candidate = base / (path + ext);
+            if (fs::is_regular_file(candidate, ec)) return candidate;
+        }
+    }
+    return {};
+}
+
+Asset* Resources::LoadResource(const std::string& path, const reflect::TypeInfo* expected) {
+    return LoadCached(path, expected, true);
+}
+
+Asset* Resources::LoadAsset(const std::string& path, const reflect::TypeInfo* expected) {
+    return LoadCached(path, expected, false);
+}
+
+std::vector<Asset*> Resources::LoadAllResources(const std::string& folder, const reflect::TypeInfo* expected) {
+    std::vector<Asset*> out;
+    fs::path dir = S().root / "Resources" / folder;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(dir, ec))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        fs::path rel = fs::relative(f, S().root / "Resources", ec);
+        std::string path = (rel.parent_path() / rel.stem()).generic_string();
+        if (Asset* a = LoadResource(path, expected)) out.push_back(a);
+    }
+    return out;
+}
+
+std::vector<Asset*> Resources::Loaded() {
+    std::vector<Asset*> out;
+    for (auto& [k, a] : S().cache)
+        if (!a->IsDestroyed()) out.push_back(a.get());
+    return out;
+}
+
+Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
+    asset->SetPath(path);
+    if (asset->Name().empty()) asset->SetName(fs::path(path).filename().string());
+    Asset& ref = *asset;
+    S().cache["mem:" + path] = std::move(asset);
+    return ref;
+}
+
+void Resources::Unload(const std::string& path) {
+    auto& cache = S().cache;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second->Path() == path)
+            it = cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Resources::RegisterLoader(const std::string& extension, Loader loader) {
+    S().loaders[extension] = std::move(loader);
+}
+
+void Resources::SetRoot(fs::path root) {
+    S().root = std::move(root);
+    S().cache.clear();
+}
+
+const fs::path& Resources::Root() { return S().root; }
+
+void Resources::Reset() {
+    S().cache.clear();
+    S().root = GOLF_ASSETS_DIR;
+}
+
+}  // namespace engine

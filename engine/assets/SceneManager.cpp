@@ -1,0 +1,214 @@
+#include "engine/assets/SceneManager.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneBuilder.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Statics.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct PendingLoad {
+    std::string name;
+    bool additive;
+    std::function<void(Scene*)> done;
+};
+
+struct State {
+    std::vector<PendingLoad> pending;
+    bool firstLoadDone = false;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+StaticReset sceneReset([] { SceneManager::Reset(); });
+
+const int frameEndSystem = Runtime::AddSystem(Phase::FrameEnd, [] { SceneManager::RunPendingLoads(); });
+
+fs::path SceneFile(const std::string& name) { return Resources::Root() / "Scenes" / (name + ".json"); }
+
+json ReadJson(const fs::path& file, const std::string& shown) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw AssetError(shown + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        throw AssetError(shown + ": not valid JSON (" + e.what() + ")");
+    }
+}
+
+}  // namespace
+
+int SceneManager::BuildIndexOf(const std::string& name) {
+    fs::path list = Resources::Root() / "Scenes" / "build.json";
+    std::error_code ec;
+    if (!fs::is_regular_file(list, ec)) return -1;
+    json doc = ReadJson(list, "Scenes/build.json");
+    if (!doc.is_object() || !doc["scenes"].is_array()) throw AssetError("Scenes/build.json", "/scenes", "an array of scene names");
+    auto& scenes = doc["scenes"];
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i].is_string() && scenes[i].get<std::string>() == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool SceneManager::SceneExists(const std::string& name) {
+    std::error_code ec;
+    return fs::is_regular_file(SceneFile(name), ec);
+}
+
+Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
+    std::string shown = "Scenes/" + name + ".json";
+    if (!SceneExists(name)) throw AssetError(shown + ": no such scene");
+    json doc = ReadJson(SceneFile(name), shown);
+    if (!S().firstLoadDone) Application::RunBeforeFirstSceneLoadHooks();
+    if (!additive)
+        for (auto* sc : Runtime::LoadedScenes(false)) Runtime::UnloadScene(*sc);
+    Scene& scene = Runtime::AddScene(name, BuildIndexOf(name));
+    std::vector<SceneObject*> roots;
+    Runtime::BeginBatch();
+    try {
+        roots = SceneBuilder(shown).Build(doc, nullptr, &scene);
+    } catch (...) {
+        Runtime::EndBatch();
+        Runtime::UnloadScene(scene);
+        throw;
+    }
+    Runtime::EndBatch();
+    if (!additive) Runtime::SetActiveScene(scene);
+    Runtime::ActivateBatch(roots);
+    if (!S().firstLoadDone) {
+        S().firstLoadDone = true;
+        Application::RunAfterFirstSceneLoadHooks();
+    }
+    return scene;
+}
+
+bool SceneManager::LoadScene(const std::string& name, bool additive) {
+    if (!SceneExists(name)) {
+        Debug::LogError("Scene '" + name + "' couldn't be loaded: there is no " + SceneFile(name).string());
+        return false;
+    }
+    if (Runtime::InFrame()) {
+        S().pending.push_back({name, additive, nullptr});
+        return true;
+    }
+    try {
+        LoadSceneNow(name, additive);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::LogError(e.what());
+        return false;
+    }
+}
+
+void SceneManager::LoadSceneAsync(const std::string& name, bool additive, std::function<void(Scene*)> done) {
+    S().pending.push_back({name, additive, std::move(done)});
+}
+
+void SceneManager::RunPendingLoads() {
+    auto pending = std::move(S().pending);
+    S().pending.clear();
+    for (auto& p : pending) {
+        Scene* scene = nullptr;
+        try {
+            scene = &LoadSceneNow(p.name, p.additive);
+        } catch (const std::exception& e) {
+            Debug::LogError(e.what());
+        }
+        if (p.done) p.done(scene);
+    }
+}
+
+Scene& SceneManager::GetActiveScene() { return Runtime::ActiveScene(); }
+void SceneManager::SetActiveScene(Scene& scene) { Runtime::SetActiveScene(scene); }
+std::vector<Scene*> SceneManager::LoadedScenes() { return Runtime::LoadedScenes(false); }
+
+Scene* SceneManager::GetSceneByName(const std::string& name) {
+    for (auto* s : Runtime::LoadedScenes(true))
+        if (s->Name() == name) return s;
+    return nullptr;
+}
+
+void SceneManager::MergeScenes(Scene& from, Scene& into) { Runtime::MergeScenes(from, into); }
+void SceneManager::UnloadScene(Scene& scene) { Runtime::UnloadScene(scene); }
+
+void SceneManager::Reset() { S() = State{}; }
+
+// ---- Instantiate -----------------------------------------------------------------------
+
+namespace {
+
+// Hooks must see the final pose: build with hooks held back, place, then activate.
+SceneObject& BuildPlaced(const json& doc, const std::string& file, Transform* parent,
+                         const std::function<void(SceneObject&)>& place) {
+    Runtime::BeginBatch();
+    std::vector<SceneObject*> roots;
+    try {
+        roots = SceneBuilder(file).Build(doc, parent ? &parent->GetSceneObject() : nullptr, nullptr);
+    } catch (...) {
+        Runtime::EndBatch();
+        throw;
+    }
+    Runtime::EndBatch();
+    if (roots.size() != 1) {
+        for (auto* r : roots) Runtime::DestroyImmediate(*r);
+        throw AssetError(file + ": a template must have exactly one root object");
+    }
+    place(*roots[0]);
+    Runtime::ActivateBatch(roots);
+    return *roots[0];
+}
+
+}  // namespace
+
+SceneObject& Instantiate(const Template& source, Transform* parent) {
+    SceneObject& o = BuildPlaced(source.data, source.file, parent, [](SceneObject&) {});
+    o.SetName(source.Name());
+    return o;
+}
+
+SceneObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
+                         Transform* parent) {
+    SceneObject& o = BuildPlaced(source.data, source.file, parent, [&](SceneObject& root) {
+        root.GetTransform().SetPosition(position);
+        root.GetTransform().SetRotation(rotation);
+    });
+    o.SetName(source.Name());
+    return o;
+}
+
+SceneObject& Instantiate(const SceneObject& source, Transform* parent, bool keepWorldPose) {
+    Vector3 pos = source.GetTransform().Position();
+    Quaternion rot = source.GetTransform().Rotation();
+    SceneObject& o = BuildPlaced(SceneBuilder::Describe(source), source.Name(), parent, [&](SceneObject& root) {
+        if (keepWorldPose) root.GetTransform().SetPositionAndRotation(pos, rot);
+    });
+    o.SetName(source.Name() + "(Clone)");
+    return o;
+}
+
+SceneObject& Instantiate(const SceneObject& source, const Vector3& position, const Quaternion& rotation,
+                         Transform* parent) {
+    SceneObject& o = BuildPlaced(SceneBuilder::Describe(source), source.Name(), parent, [&](SceneObject& root) {
+        root.GetTransform().SetPositionAndRotation(position, rotation);
+    });
+    o.SetName(source.Name() + "(Clone)");
+    return o;
+}
+
+}  // namespace engine

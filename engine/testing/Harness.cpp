@@ -7,6 +7,7 @@
 #include "engine/async/MainThread.h"
 #include "engine/async/Tasks.h"
 #include "engine/core/Application.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Statics.h"
@@ -20,6 +21,7 @@ void FreshProcess(const std::shared_ptr<ManualClock>& clock) {
     Clock::Install(clock);
     Time::Reset();  // the startup time must be read off the new clock
     MainThread::SetMainThread();
+    Random::InitState(0);
     engine::Prefs::OpenInMemory();
     Debug::Capture(true);
     Debug::ClearCaptured();

@@ -1,0 +1,86 @@
+#include "Options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace golf {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0;
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: golf [options] [scene]\n"
+           "  scene               a scene under assets/Scenes (default: the start scene)\n"
+           "  --headless          no window; frames run on a fixed 1/60 s clock\n"
+           "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   render one frame offscreen and write it as PNG\n"
+           "  --screen WxH        screen size in pixels (default 1080x1920)\n"
+           "  --data-dir DIR      where saved data lives (default $XDG_DATA_HOME/golf)\n"
+           "  --assets DIR        the assets folder (default: the one this build came from)\n"
+           "  --device FILE       the simulated phone's profile (default assets/device.json)\n"
+           "  --seed N            seed the random source\n"
+           "  --script FILE       play scripted input\n"
+           "  --record FILE       record input to a script\n"
+           "  --load-prefs FILE   start with the saved data in a JSON file\n"
+           "  --dump-prefs FILE   write the saved data to a JSON file on exit\n"
+           "  --help              this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    using Setter = std::function<bool(const std::string&)>;
+    const std::map<std::string, Setter> withValue = {
+        {"--frames", [&](const std::string& v) { long long n; return ParseNumber(v, n) && n >= 0 && (o.frames = n, true); }},
+        {"--seed", [&](const std::string& v) { unsigned long long n; return ParseNumber(v, n) && (o.seed = n, true); }},
+        {"--screen", [&](const std::string& v) { return ParseSize(v, o.screenWidth, o.screenHeight); }},
+        {"--data-dir", [&](const std::string& v) { return !v.empty() && (o.dataDir = v, true); }},
+        {"--assets", [&](const std::string& v) { return !v.empty() && (o.assetsDir = v, true); }},
+        {"--screenshot", [&](const std::string& v) { return !v.empty() && (o.screenshot = v, true); }},
+        {"--device", [&](const std::string& v) { return !v.empty() && (o.device = v, true); }},
+        {"--script", [&](const std::string& v) { return !v.empty() && (o.script = v, true); }},
+        {"--record", [&](const std::string& v) { return !v.empty() && (o.record = v, true); }},
+        {"--load-prefs", [&](const std::string& v) { return !v.empty() && (o.loadPrefs = v, true); }},
+        {"--dump-prefs", [&](const std::string& v) { return !v.empty() && (o.dumpPrefs = v, true); }},
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (auto it = withValue.find(a); it != withValue.end()) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            if (!it->second(args[++i])) {
+                error = "bad value for " + a + ": '" + args[i] + "'";
+                return std::nullopt;
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        } else if (o.scene.empty()) {
+            o.scene = a;
+        } else {
+            error = "more than one scene given ('" + o.scene + "', '" + a + "')";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace golf

@@ -1,0 +1,30 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace golf {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<long long> frames;
+    std::optional<unsigned long long> seed;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string scene;
+    std::string screenshot;
+    std::string device;
+    std::string script;
+    std::string record;
+    std::string loadPrefs;
+    std::string dumpPrefs;
+    int screenWidth = 0;
+    int screenHeight = 0;
+};
+
+// Parses the command line; on a bad argument returns nothing and fills `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* Usage();
+
+}  // namespace golf

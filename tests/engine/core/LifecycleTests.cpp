@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/core/Find.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/testing/Harness.h"
+
+using namespace engine;
+using enginetest::Log;
+using enginetest::Only;
+using enginetest::Recorder;
+using V = std::vector<std::string>;
+
+namespace {
+
+const auto reg = reflect::Register<Recorder, Behaviour>("enginetest.Recorder").Field("tag", &Recorder::tag);
+
+struct LifecycleTest : ::testing::Test {
+    testing::Harness h;
+    LifecycleTest() { Log().clear(); }
+    Recorder& Add(SceneObject& o, const std::string& tag) {
+        auto& r = o.AddComponent<Recorder>();
+        // AddComponent already ran Awake/OnEnable under the default tag; rename the entries.
+        for (auto& e : Log())
+            if (e.rfind("r.", 0) == 0) e = tag + e.substr(1);
+        r.tag = tag;
+        return r;
+    }
+};
+
+// A component whose Awake creates another component (the registry does exactly this).
+class Spawner : public Behaviour {
+public:
+    void Awake() override {
+        Log().push_back("spawner.Awake");
+        auto& child = SceneObject::Create("spawned");
+        auto& r = child.AddComponent<Recorder>();
+        r.tag = "spawned";
+        Log().push_back("spawner.Awake.end");
+    }
+    void Start() override { Log().push_back("spawner.Start"); }
+};
+
+TEST_F(LifecycleTest, AddComponentRunsAwakeThenOnEnableBeforeReturning) {
+    auto& o = SceneObject::Create("a");
+    Add(o, "a");
+    EXPECT_EQ(Log(), (V{"a.Awake", "a.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, AddComponentOnInactiveObjectDefersAwakeToActivation) {
+    auto& o = SceneObject::Create("a");
+    o.SetActive(false);
+    o.AddComponent<Recorder>();
+    EXPECT_TRUE(Log().empty());
+    o.SetActive(true);
+    EXPECT_EQ(Log(), (V{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourAwakesButDoesNotEnableOrStart) {
+    auto& o = SceneObject::Create("a");
+    o.SetActive(false);
+    auto& r = o.AddComponent<Recorder>();
+    r.SetEnabled(false);
+    o.SetActive(true);
+    h.Step(1);
+    EXPECT_EQ(Log(), (V{"r.Awake"}));
+    r.SetEnabled(true);
+    h.Step(1);
+    EXPECT_EQ(Only({".OnEnable", ".Start"}), (V{"r.OnEnable", "r.Start"}));
+}
+
+TEST_F(LifecycleTest, StartRunsOnceBeforeFirstUpdateAfterEveryAwakeOfTheBatch) {
+    auto& o = SceneObject::Create("a");
+    Add(o, "a");
+    Add(o, "b");
+    h.Step(2);
+    EXPECT_EQ(Only({".Awake", ".Start", ".Update"}),
+              (V{"a.Awake", "b.Awake", "a.Start", "b.Start", "a.Update", "b.Update", "a.Update", "b.Update"}));
+}
+
+TEST_F(LifecycleTest, ComponentCreatedInsideAwakeAwakesInsideTheCall) {
+    SceneObject::Create("s").AddComponent<Spawner>();
+    EXPECT_EQ(Log(), (V{"spawner.Awake", "spawned.Awake", "spawned.OnEnable", "spawner.Awake.end"}));
+}
+
+TEST_F(LifecycleTest, FramePhasesRunInOrder) {
+    auto& o = SceneObject::Create("a");
+    Add(o, "a");
+    Log().clear();
+    h.SetFrameDelta(0.02);  // exactly one fixed step per frame
+    h.Step(1);
+    EXPECT_EQ(Log(), (V{"a.Start", "a.Update", "a.LateUpdate"}));  // not started yet at the fixed step
+    Log().clear();
+    h.Step(1);
+    EXPECT_EQ(Log(), (V{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
+    auto& o = SceneObject::Create("a");
+    Add(o, "a");
+    h.Step(1);
+    struct Case {
+        double frame;
+        float scale;
+        int fixedSteps;
+    } cases[] = {{0.1, 1.f, 5}, {0.1, 0.5f, 2}, {0.1, 0.f, 0}, {0.01, 1.f, 0}};
+    for (auto& c : cases) {
+        Time::SetTimeScale(c.scale);
+        Log().clear();
+        h.SetFrameDelta(c.frame);
+        // Realign to a whole fixed step so each case starts from the same phase.
+        int before = static_cast<int>(Time::FixedStepCount());
+        h.Step(1);
+        EXPECT_NEAR(static_cast<int>(Time::FixedStepCount()) - before, c.fixedSteps, 1)
+            << c.frame << " s at scale " << c.scale;
+        EXPECT_EQ(static_cast<int>(Only({".FixedUpdate"}).size()), static_cast<int>(Time::FixedStepCount()) - before);
+    }
+}
+
+TEST_F(LifecycleTest, SetActiveCascadesThroughTheSubtreeAndSkipsInactiveChildren) {
+    auto& root = SceneObject::Create("root");
+    auto& child = SceneObject::Create("child", &root);
+    auto& off = SceneObject::Create("off", &root);
+    Add(root, "root");
+    Add(child, "child");
+    off.SetActive(false);
+    Add(off, "off");
+    h.Step(1);
+    Log().clear();
+    root.SetActive(false);
+    EXPECT_EQ(Log(), (V{"root.OnDisable", "child.OnDisable"}));
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_TRUE(child.ActiveSelf());
+    Log().clear();
+    root.SetActive(true);
+    EXPECT_EQ(Log(), (V{"root.OnEnable", "child.OnEnable"}));
+    Log().clear();
+    h.Step(1);
+    EXPECT_EQ(Only({".Update"}), (V{"root.Update", "child.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndRunsChildrenFirst) {
+    auto& root = SceneObject::Create("root");
+    auto& child = SceneObject::Create("child", &root);
+    Add(root, "root");
+    Add(child, "child");
+    h.Step(1);
+    Ref<SceneObject> ref(root);
+    Ref<Recorder> comp(child.GetComponent<Recorder>());
+    Log().clear();
+    Destroy(root);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    h.Step(1);
+    EXPECT_EQ(Log(), (V{"root.Update", "child.Update", "root.LateUpdate", "child.LateUpdate", "child.OnDisable",
+                        "child.OnDestroy", "root.OnDisable", "root.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(comp);
+    EXPECT_TRUE(ref == nullptr);
+    EXPECT_EQ(SceneObject::Find("root"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateRunsAtOnceAndDelayedDestroyWaits) {
+    auto& a = SceneObject::Create("a");
+    auto& b = SceneObject::Create("b");
+    Add(a, "a");
+    Add(b, "b");
+    Ref<SceneObject> ra(a), rb(b);
+    DestroyImmediate(a);
+    EXPECT_FALSE(ra);
+    Destroy(b, 0.5f);
+    h.Advance(0.4);
+    EXPECT_TRUE(rb);
+    h.Advance(0.2);
+    EXPECT_FALSE(rb);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+    auto& o = SceneObject::Create("a");
+    auto& r = Add(o, "a");
+    Ref<Recorder> ref(r);
+    Log().clear();
+    Destroy(r);
+    h.Step(1);
+    EXPECT_EQ(Only({".OnDisable", ".OnDestroy"}), (V{"a.OnDisable", "a.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(SceneObject::Find("a"), &o);
+}
+
+TEST_F(LifecycleTest, RefToAReusedSlotReadsNull) {
+    auto* first = &SceneObject::Create("first");
+    Ref<SceneObject> stale(first);
+    DestroyImmediate(*first);
+    auto& second = SceneObject::Create("second");  // likely takes the freed slot
+    EXPECT_FALSE(stale);
+    EXPECT_TRUE(Ref<SceneObject>(second));
+}
+
+TEST_F(LifecycleTest, FocusPauseAndQuitReachEveryEnabledComponent) {
+    auto& a = SceneObject::Create("a");
+    auto& b = SceneObject::Create("b");
+    Add(a, "a");
+    auto& rb = Add(b, "b");
+    rb.SetEnabled(false);
+    Log().clear();
+    h.Focus(false);
+    h.Pause(true);
+    h.Quit();
+    EXPECT_EQ(Log(), (V{"a.Focus(0)", "a.Pause(1)", "a.Quit"}));
+    EXPECT_TRUE(Application::IsQuitting());
+}
+
+TEST_F(LifecycleTest, KeptObjectsSurviveASceneLoad) {
+    h.SetAssetsRoot(GOLF_TEST_DIR "/engine/fixtures");
+    ASSERT_TRUE(h.Load("Empty"));
+    auto& kept = SceneObject::Create("kept");
+    kept.KeepAcrossSceneLoads();
+    SceneObject::Create("dropped");
+    ASSERT_TRUE(h.Load("Empty"));
+    EXPECT_NE(SceneObject::Find("kept"), nullptr);
+    EXPECT_EQ(SceneObject::Find("dropped"), nullptr);
+    EXPECT_EQ(kept.GetScene()->Name(), "DontDestroyOnLoad");
+    EXPECT_EQ(kept.GetScene()->BuildIndex(), -1);
+}
+
+TEST_F(LifecycleTest, LookupsSkipInactiveUnlessAskedAndFollowHierarchyOrder) {
+    auto& root = SceneObject::Create("root");
+    auto& a = SceneObject::Create("a", &root);
+    auto& a1 = SceneObject::Create("a1", &a);
+    auto& b = SceneObject::Create("b", &root);
+    Add(a1, "a1");
+    Add(b, "b");
+    a.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>()->tag, "b");
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(true)->tag, "a1");
+    EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 2u);
+    EXPECT_EQ(a1.GetComponentInParent<Recorder>()->tag, "a1");
+    EXPECT_EQ(root.FindChild("a/a1"), &a1);
+    EXPECT_EQ(SceneObject::Find("a1"), nullptr);  // inactive
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPoseAndUpdatesActivation) {
+    auto& parent = SceneObject::Create("parent");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    parent.SetActive(false);
+    auto& o = SceneObject::Create("o");
+    Add(o, "o");
+    o.GetTransform().SetPosition({1, 2, 3});
+    Log().clear();
+    o.SetParent(&parent);
+    EXPECT_EQ(Log(), (V{"o.OnDisable"}));
+    auto p = o.GetTransform().Position();
+    EXPECT_NEAR(p.x, 1, 1e-5);
+    EXPECT_NEAR(p.y, 2, 1e-5);
+    EXPECT_NEAR(p.z, 3, 1e-5);
+    EXPECT_NEAR(o.GetTransform().LocalPosition().x, -4.5f, 1e-5);
+}
+
+TEST_F(LifecycleTest, HarnessResetsEngineStateBetweenRuns) {
+    SceneObject::Create("left-over");
+    Time::SetTimeScale(0.5f);
+    h.Step(3);
+    {
+        testing::Harness fresh;
+        EXPECT_EQ(SceneObject::Find("left-over"), nullptr);
+        EXPECT_EQ(Time::FrameCount(), 0);
+        EXPECT_EQ(Time::TimeScale(), 1.f);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "engine/render/Graphics.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Statics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UiBatch.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+    std::unique_ptr<RenderBackend> backend = std::make_unique<NullBackend>();
+    bool autoRender = true;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// After the scenes' statics (textures hold GPU handles that must go before the backend).
+StaticReset graphicsReset([] { S() = State{}; }, 50);
+
+const int renderSystem = Runtime::AddSystem(Phase::Render, [] {
+    if (S().autoRender) Graphics::RenderFrame();
+});
+
+}  // namespace
+
+RenderBackend& Graphics::Backend() { return *S().backend; }
+
+void Graphics::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    S().backend = backend ? std::move(backend) : std::make_unique<NullBackend>();
+}
+
+NullBackend* Graphics::Recorder() { return dynamic_cast<NullBackend*>(S().backend.get()); }
+
+void Graphics::SetAutoRender(bool on) { S().autoRender = on; }
+
+void Graphics::Blit(const Texture& source, RenderTexture* destination, const Material* material) {
+    Backend().Blit(source, destination, material);
+    if (destination) destination->NoteDrawn();
+}
+
+void Graphics::RenderFrame() {
+    RenderBackend& backend = Backend();
+    backend.BeginFrame();
+    UiBatch::Collect();
+    for (Camera* cam : Camera::AllCameras()) cam->Render();
+    backend.SetTarget(nullptr);
+    const float w = static_cast<float>(std::max(1, Screen::Width())), h = static_cast<float>(std::max(1, Screen::Height()));
+    const Matrix4 pixels = glm::ortho(0.f, w, 0.f, h, -1.f, 1.f);
+    for (const UiCanvasBatch* canvas : UiBatch::Overlays()) backend.DrawUi(*canvas, pixels);
+    backend.Present();
+    backend.EndFrame();
+}
+
+}  // namespace engine

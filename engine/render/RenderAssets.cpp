@@ -1,0 +1,57 @@
+// Teaches Resources the render module's file types and registers its asset types.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/assets/Resources.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+const auto textureReg = reflect::Register<Texture, Asset>("engine.Texture");
+const auto texture2dReg = reflect::Register<Texture2D, Texture>("engine.Texture2D");
+const auto spriteReg = reflect::Register<Sprite, Asset>("engine.Sprite");
+const auto renderTextureReg = reflect::Register<RenderTexture, Texture>("engine.RenderTexture");
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::unique_ptr<Asset> LoadImageFile(const std::filesystem::path& file, const reflect::TypeInfo* expected) {
+    auto texture = std::make_unique<Texture2D>();
+    if (!texture->LoadImage(ReadBytes(file))) throw AssetError(file.string() + ": not a readable PNG or JPEG image");
+    texture->SetName(file.stem().string());
+    texture->Apply();
+    if (expected && expected->IsSubclassOf(*reflect::Of<Sprite>())) {
+        auto sprite = Sprite::Create(std::move(texture));
+        sprite->SetName(file.stem().string());
+        return sprite;
+    }
+    return texture;
+}
+
+std::unique_ptr<Asset> LoadObjFile(const std::filesystem::path& file, const reflect::TypeInfo*) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return Mesh::ParseObj(ss.str(), file.stem().string());
+    } catch (const std::runtime_error& e) {
+        throw AssetError(file.string() + ": " + e.what());
+    }
+}
+
+const bool loaders = [] {
+    for (const char* ext : {".png", ".jpg", ".jpeg"}) Resources::RegisterLoader(ext, LoadImageFile);
+    Resources::RegisterLoader(".obj", LoadObjFile);
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace engine

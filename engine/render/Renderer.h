@@ -1,0 +1,67 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class Mesh;
+class Camera;
+
+// One thing a renderer asks a camera to draw.
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Matrix4 model{1};
+    int queue = 2000;
+    float distance = 0;  // from the camera, filled in by the camera
+    int order = 0;       // submission order, keeps sorts stable
+};
+
+// A component the cameras draw. Subclasses add their draw items for a camera.
+// Material access follows the usual split: SharedMaterial() is the asset (edits reach
+// every user); GetMaterial() makes this renderer's own copy on first use.
+class Renderer : public Behaviour {
+public:
+    Ref<Material> sharedMaterial;
+    int sortingOrder = 0;
+
+    Material* SharedMaterial() const { return sharedMaterial.Get(); }
+    void SetSharedMaterial(Material* material);
+    Material* GetMaterial();
+    // What draws: the private copy when there is one, else the shared asset, else the
+    // engine's default (white unlit).
+    const Material& EffectiveMaterial() const;
+    bool HasPrivateMaterial() const { return static_cast<bool>(instance_); }
+
+    virtual void CollectDraws(const Camera& camera, std::vector<DrawItem>& out) = 0;
+
+    static const Material& DefaultMaterial();
+
+private:
+    std::unique_ptr<Material> instance_;
+};
+
+enum class PrimitiveType;
+
+// Holds the mesh a MeshRenderer draws: an asset, or a built-in shape named in "primitive".
+class MeshFilter : public Component {
+public:
+    Ref<Mesh> mesh;
+    std::string primitive;  // "Cube", "Sphere", ... used when no mesh asset is set
+
+    Mesh* GetMesh() const;
+    void SetMesh(Mesh* m);
+    void SetPrimitive(PrimitiveType type);
+};
+
+class MeshRenderer : public Renderer {
+public:
+    void CollectDraws(const Camera& camera, std::vector<DrawItem>& out) override;
+};
+
+}  // namespace engine

@@ -3,6 +3,9 @@
 #include "Recorder.h"
 #include "engine/core/Find.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/testing/Harness.h"
@@ -18,7 +21,7 @@ namespace {
 const auto reg = reflect::Register<Recorder, Behaviour>("enginetest.Recorder").Field("tag", &Recorder::tag);
 
 struct LifecycleTest : ::testing::Test {
-    testing::Harness h;
+    engine::testing::Harness h;
     LifecycleTest() { Log().clear(); }
     Recorder& Add(SceneObject& o, const std::string& tag) {
         auto& r = o.AddComponent<Recorder>();
@@ -36,8 +39,7 @@ public:
     void Awake() override {
         Log().push_back("spawner.Awake");
         auto& child = SceneObject::Create("spawned");
-        auto& r = child.AddComponent<Recorder>();
-        r.tag = "spawned";
+        child.AddComponent<Recorder>();
         Log().push_back("spawner.Awake.end");
     }
     void Start() override { Log().push_back("spawner.Start"); }
@@ -82,7 +84,7 @@ TEST_F(LifecycleTest, StartRunsOnceBeforeFirstUpdateAfterEveryAwakeOfTheBatch) {
 
 TEST_F(LifecycleTest, ComponentCreatedInsideAwakeAwakesInsideTheCall) {
     SceneObject::Create("s").AddComponent<Spawner>();
-    EXPECT_EQ(Log(), (V{"spawner.Awake", "spawned.Awake", "spawned.OnEnable", "spawner.Awake.end"}));
+    EXPECT_EQ(Log(), (V{"spawner.Awake", "r.Awake", "r.OnEnable", "spawner.Awake.end"}));
 }
 
 TEST_F(LifecycleTest, FramePhasesRunInOrder) {
@@ -266,7 +268,7 @@ TEST_F(LifecycleTest, HarnessResetsEngineStateBetweenRuns) {
     Time::SetTimeScale(0.5f);
     h.Step(3);
     {
-        testing::Harness fresh;
+        engine::testing::Harness fresh;
         EXPECT_EQ(SceneObject::Find("left-over"), nullptr);
         EXPECT_EQ(Time::FrameCount(), 0);
         EXPECT_EQ(Time::TimeScale(), 1.f);

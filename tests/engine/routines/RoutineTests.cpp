@@ -25,7 +25,7 @@ public:
 std::string At(const std::string& what) { return what + "@" + std::to_string(Time::FrameCount()); }
 
 struct RoutineTest : ::testing::Test {
-    testing::Harness h;
+    engine::testing::Harness h;
     Host* host = nullptr;
     RoutineTest() {
         events.clear();
@@ -181,7 +181,7 @@ TEST_F(RoutineTest, RoutinesDieWithTheirOwnerAndNeverContinue) {
         {"destroy", [](RoutineTest& t, RoutineHandle) { DestroyImmediate(t.host->GetSceneObject()); }},
     };
     for (auto& c : cases) {
-        testing::Harness fresh;
+        engine::testing::Harness fresh;
         host = &SceneObject::Create("host").AddComponent<Host>();
         int segments = 0;
         auto r = [&]() -> Routine {

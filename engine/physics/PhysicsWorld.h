@@ -1,0 +1,132 @@
+#pragma once
+// The simulation behind Rigidbody, the colliders and Physics: one Bullet world, the
+// registration of enabled components, the per-step sync and the contact diff.
+// Internal to the physics module.
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+// What every Bullet object carries in its user pointer, for filtering and lookups.
+struct BodyTag {
+    Collider* collider = nullptr;    // own objects: the collider itself
+    Rigidbody* rigidbody = nullptr;  // the body it moves with, if any
+    BodyState* body = nullptr;       // set on a body's compound object
+    int layer = 0;
+};
+
+struct ColliderState {
+    explicit ColliderState(Collider& c) : owner(c) {}
+    Collider& owner;
+    bool registered = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<float> key;
+    // Triggers and colliders without a body get an object of their own.
+    std::unique_ptr<btCollisionObject> object;
+    BodyTag tag;
+    BodyState* body = nullptr;  // compound membership
+    Vector3 offsetPos{0};
+    Quaternion offsetRot{1, 0, 0, 0};
+    Vector3 lastPos{0};
+    Quaternion lastRot{1, 0, 0, 0};
+    bool posed = false;
+};
+
+struct BodyState {
+    explicit BodyState(Rigidbody& r);
+    ~BodyState();
+    Rigidbody& owner;
+    bool registered = false;
+    bool inWorld = false;
+    bool compoundDirty = true;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::unique_ptr<btRigidBody> body;
+    BodyTag tag;
+    std::vector<Collider*> children;  // compound child order
+    // Field values last applied, so edits are noticed.
+    float mass = -1, drag = -1, angularDrag = -1;
+    int constraints = -1;
+    int kinematic = -1, gravity = -1;
+    Vector3 lastPos{0};
+    Quaternion lastRot{1, 0, 0, 0};
+    bool posed = false;
+    bool pendingPos = false, pendingRot = false;
+    Vector3 movePos{0};
+    Quaternion moveRot{1, 0, 0, 0};
+    Vector3 preStepVelocity{0};
+};
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+    // False once the process is tearing the world down (late component destructors).
+    static bool Alive();
+    PhysicsWorld();
+    ~PhysicsWorld();
+
+    void Add(Collider& c);
+    // With events: pairs of the collider end with Exit calls now.
+    void Remove(Collider& c, bool withEvents);
+    void Add(Rigidbody& rb);
+    void Remove(Rigidbody& rb);
+
+    // Applies edited fields of one body now (its methods call this first).
+    void SyncFields(BodyState& b);
+    void Push();
+    void Step(float seconds);
+
+    btDiscreteDynamicsWorld& World() { return *world_; }
+    Vector3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+    // ignore_[a] bit b set: layers a and b do not collide.
+    uint32_t ignore[32] = {};
+    std::vector<std::string> layerNames;
+    void LoadSettings();
+    bool settingsLoaded = false;
+    void RefreshPairs();
+    Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
+
+private:
+    struct Pair {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        std::vector<ContactPoint> contacts;  // normals toward a
+    };
+    using Key = std::pair<int, int>;
+
+    void SyncCollider(ColliderState& c);
+    void SyncBody(BodyState& b);
+    void RebuildCompound(BodyState& b);
+    void AddBodyToWorld(BodyState& b);
+    void RemoveBodyFromWorld(BodyState& b);
+    void Pull();
+    std::map<Key, Pair> Collect();
+    void Diff(std::map<Key, Pair> now);
+    void Deliver(const Pair& p, int phase);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<std::unique_ptr<btCollisionShape>> retired_;
+    std::vector<std::unique_ptr<btCollisionObject>> retiredObjects_;
+    std::map<Key, Pair> current_;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "framework/json/JSONArray.h"
+
+#include "framework/json/JSONLazyCreator.h"
+#include "framework/json/JSONWriting.h"
+
+namespace Velkor::Libs::JSON {
+
+const JSONArray::Storage& JSONArray::EmptyStorage() {
+    static const Storage empty;
+    return empty;
+}
+
+JSONNodePtr JSONArray::Get(int aIndex) {
+    if (aIndex >= 0 && aIndex < Count()) {
+        return m_List[std::size_t(aIndex)];
+    }
+    return JSONNodePtr(std::make_shared<JSONLazyCreator>(Self(), std::nullopt));
+}
+
+void JSONArray::Set(int aIndex, const JSONNodePtr& aItem) {
+    if (IsNullLike(aItem.get())) {
+        return;
+    }
+    if (aIndex >= 0 && aIndex < Count()) {
+        m_List[std::size_t(aIndex)] = aItem;
+    } else {
+        m_List.push_back(aItem);
+    }
+}
+
+JSONNodePtr JSONArray::Get(std::string_view) {
+    return JSONNodePtr(std::make_shared<JSONLazyCreator>(Self(), std::nullopt));
+}
+
+void JSONArray::Set(std::string_view, const JSONNodePtr& aItem) {
+    if (!IsNullLike(aItem.get())) {
+        m_List.push_back(aItem);
+    }
+}
+
+void JSONArray::Add(std::string_view, const JSONNodePtr& aItem) {
+    if (!IsNullLike(aItem.get())) {
+        m_List.push_back(aItem);
+    }
+}
+
+JSONNodePtr JSONArray::Remove(int aIndex) {
+    if (aIndex < 0 || aIndex >= Count()) {
+        return {};
+    }
+    JSONNodePtr tmp = std::move(m_List[std::size_t(aIndex)]);
+    m_List.erase(m_List.begin() + aIndex);
+    return tmp;
+}
+
+JSONNodePtr JSONArray::Remove(const JSONNodePtr& aNode) {
+    for (auto it = m_List.begin(); it != m_List.end(); ++it) {
+        if (aNode.get() && (*it)->Equals(*aNode)) {
+            m_List.erase(it);
+            break;
+        }
+    }
+    return aNode;
+}
+
+bool JSONArray::Contains(const JSONNodePtr& aNode) const {
+    if (!aNode.get()) {
+        return false;  // children are never absent
+    }
+    for (const auto& c : m_List) {
+        if (c->Equals(*aNode)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void JSONArray::WriteToStringBuilder(std::string& aSB, int aIndent, int aIndentInc, JSONTextMode aMode) const {
+    JSONTextMode mode = inline_ ? JSONTextMode::Compact : aMode;
+    aSB.push_back('[');
+    std::size_t count = m_List.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            aSB.push_back(',');
+        }
+        if (mode == JSONTextMode::Indent) {
+            NewLine(aSB, aIndent + aIndentInc);
+        }
+        m_List[i]->WriteToStringBuilder(aSB, aIndent + aIndentInc, aIndentInc, mode);
+    }
+    if (mode == JSONTextMode::Indent) {
+        NewLine(aSB, aIndent);
+    }
+    aSB.push_back(']');
+}
+
+}  // namespace Velkor::Libs::JSON

@@ -1,0 +1,536 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// The framework's JSON document tree (Part 1.109). Nodes are shared by reference, as
+// in the original: a container keeps its children alive and the same node may sit in
+// two containers. The handle type JSONPtr<T> wraps the shared pointer so that callers
+// can write `node["a"]["b"].AsInt()` and `node["x"] = 5` and never crash on an absent
+// node: every forwarded member treats an absent node like the base behaviour.
+namespace Velkor::Libs::JSON {
+
+enum class JSONNodeType : uint8_t {
+    Array = 1,
+    Object = 2,
+    String = 3,
+    Number = 4,
+    NullValue = 5,
+    Boolean = 6,
+    None = 7,
+    Binary = 8,
+};
+
+enum class JSONTextMode : uint8_t { Compact = 0, Indent = 1 };
+
+// The name of a node kind in JSONNODE_TYPE, or nullptr when the value has none.
+const char* JSONNodeTypeName(int value);
+
+class JSONNode;
+class JSONArray;
+class JSONObject;
+class JSONString;
+class JSONNumber;
+class JSONBool;
+class JSONNull;
+class JSONLazyCreator;
+class JSONSlot;
+class BinaryWriter;
+class BinaryReader;
+
+// Raised by the parser, the binary reader and the compressed forms.
+class JSONException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class T>
+class JSONPtr;
+using JSONNodePtr = JSONPtr<JSONNode>;
+using JSONArrayPtr = JSONPtr<JSONArray>;
+using JSONObjectPtr = JSONPtr<JSONObject>;
+using JSONStringPtr = JSONPtr<JSONString>;
+using JSONNumberPtr = JSONPtr<JSONNumber>;
+using JSONBoolPtr = JSONPtr<JSONBool>;
+using JSONNullPtr = JSONPtr<JSONNull>;
+
+namespace detail {
+std::shared_ptr<JSONNode> MakeString(std::string text);
+std::shared_ptr<JSONNode> MakeNumber(double value);
+std::shared_ptr<JSONNode> MakeBool(bool value);
+}  // namespace detail
+
+// Plain values that equality compares with nodes.
+template <class V>
+inline constexpr bool kIsNumericValue =
+    std::is_arithmetic_v<V> && !std::is_same_v<V, bool> && !std::is_same_v<V, char> &&
+    !std::is_same_v<V, wchar_t> && !std::is_same_v<V, char8_t> && !std::is_same_v<V, char16_t> &&
+    !std::is_same_v<V, char32_t>;
+
+template <class V>
+inline constexpr bool kIsTextValue =
+    !std::is_same_v<std::decay_t<V>, std::nullptr_t> && std::is_convertible_v<const V&, std::string_view>;
+
+// Members shared by the handle and the indexer slot. Each one is null-safe: an absent
+// node reads as the base behaviour (0, false, empty text) and ignores writes.
+template <class D>
+class JSONAccess {
+public:
+    JSONNodeType Tag() const;
+    int Count() const;
+    std::string Value() const;
+    void Value(std::string_view text) const;
+    std::string Stringified() const;
+
+    bool IsNumber() const;
+    bool IsString() const;
+    bool IsBoolean() const;
+    bool IsNull() const;
+    bool IsArray() const;
+    bool IsObject() const;
+    bool IsBinary() const { return false; }
+    // Absent, JSONNull or the placeholder. `if (node)` and `node != nullptr` mean "not null-like".
+    bool IsNullLike() const;
+    explicit operator bool() const { return !IsNullLike(); }
+
+    double AsDouble() const;
+    void AsDouble(double v) const;
+    int AsInt() const;
+    void AsInt(int v) const;
+    int64_t AsLong() const;
+    void AsLong(int64_t v) const;
+    float AsFloat() const;
+    void AsFloat(float v) const;
+    std::string AsString() const;
+    void AsString(std::string_view v) const;
+    bool AsBool() const;
+    void AsBool(bool v) const;
+    JSONArrayPtr AsArray() const;
+    JSONObjectPtr AsObject() const;
+
+    void Add(std::string_view aKey, const JSONNodePtr& aItem) const;
+    void Add(const JSONNodePtr& aItem) const;
+    bool Has(std::string_view aKey) const;
+    std::vector<std::string> Keys() const;
+    std::vector<JSONNodePtr> Children() const;
+    JSONNodePtr Remove(std::string_view aKey) const;
+    JSONNodePtr Remove(const char* aKey) const;
+    JSONNodePtr Remove(int aIndex) const;
+    JSONNodePtr Remove(const JSONNodePtr& aNode) const;
+
+    std::string ToString() const;
+    std::string ToString(int aIndent) const;
+
+    JSONSlot operator[](std::string_view aKey) const;
+    JSONSlot operator[](const char* aKey) const;
+    JSONSlot operator[](int aIndex) const;
+
+private:
+    decltype(auto) Hold() const { return static_cast<const D*>(this)->Hold(); }
+};
+
+// A shared reference to a node of kind T (absent when empty). Converts from plain values
+// (text, numbers, bool) into new nodes, like the C# implicit conversions.
+template <class T>
+class JSONPtr : public JSONAccess<JSONPtr<T>> {
+public:
+    using element_type = T;
+
+    JSONPtr() = default;
+    JSONPtr(std::nullptr_t) {}
+    JSONPtr(std::shared_ptr<T> p) : p_(std::move(p)) {}
+    template <class U>
+        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+    JSONPtr(std::shared_ptr<U> p) : p_(std::move(p)) {}
+    template <class U>
+        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+    JSONPtr(const JSONPtr<U>& o) : p_(o.shared()) {}
+    template <class U>
+        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+    JSONPtr(JSONPtr<U>&& o) : p_(std::move(o).shared()) {}
+
+    // Plain values, only for the base handle.
+    JSONPtr(std::string text)
+        requires std::is_same_v<T, JSONNode>
+        : p_(detail::MakeString(std::move(text))) {}
+    JSONPtr(std::string_view text)
+        requires std::is_same_v<T, JSONNode>
+        : p_(detail::MakeString(std::string(text))) {}
+    JSONPtr(const char* text)
+        requires std::is_same_v<T, JSONNode>
+        : p_(text ? detail::MakeString(text) : detail::MakeString(std::string())) {}
+    template <class V>
+        requires(std::is_same_v<T, JSONNode> && std::is_arithmetic_v<V>)
+    JSONPtr(V v) : p_(std::is_same_v<V, bool> ? detail::MakeBool(v != 0) : detail::MakeNumber(double(v))) {}
+    JSONPtr(JSONSlot slot)
+        requires std::is_same_v<T, JSONNode>;
+
+    T* get() const { return p_.get(); }
+    T* operator->() const {
+        if (!p_) {
+            throw std::logic_error("JSON: member access on an absent node");
+        }
+        return p_.get();
+    }
+    T& operator*() const { return *operator->(); }
+    const std::shared_ptr<T>& shared() const& { return p_; }
+    std::shared_ptr<T>&& shared() && { return std::move(p_); }
+    bool IsAbsent() const { return p_ == nullptr; }
+    void reset() { p_.reset(); }
+
+    // The node as kind U, or an absent pointer when it is of another kind.
+    template <class U>
+    JSONPtr<U> Cast() const {
+        return JSONPtr<U>(std::dynamic_pointer_cast<U>(p_));
+    }
+
+    // Range-for over an array's children or an object's key/value pairs.
+    template <class U = T>
+    auto begin() const -> decltype(std::declval<const U&>().begin()) {
+        return p_ ? p_->begin() : U::EmptyStorage().begin();
+    }
+    template <class U = T>
+    auto end() const -> decltype(std::declval<const U&>().end()) {
+        return p_ ? p_->end() : U::EmptyStorage().end();
+    }
+
+    const std::shared_ptr<T>& Hold() const { return p_; }
+
+private:
+    std::shared_ptr<T> p_;
+};
+
+// What an indexer returns: the container and the key or position. Reading resolves
+// through the container's indexer (a missing member gives the placeholder); assigning
+// writes through it, so `obj["k"] = 5` replaces or adds the member.
+class JSONSlot : public JSONAccess<JSONSlot> {
+public:
+    JSONSlot(JSONNodePtr container, std::string key);
+    JSONSlot(JSONNodePtr container, int index);
+    JSONSlot(const JSONSlot&) = default;
+
+    JSONNodePtr Resolve() const;
+    JSONSlot& operator=(const JSONNodePtr& value);
+    JSONSlot& operator=(const JSONSlot& other) { return *this = other.Resolve(); }
+    template <class V>
+        requires(std::is_constructible_v<JSONNodePtr, V &&> &&
+                 !std::is_same_v<std::remove_cvref_t<V>, JSONNodePtr> && !std::is_same_v<std::remove_cvref_t<V>, JSONSlot>)
+    JSONSlot& operator=(V&& value) {
+        return *this = JSONNodePtr(std::forward<V>(value));
+    }
+
+    std::shared_ptr<JSONNode> Hold() const;
+
+private:
+    JSONNodePtr m_Container;
+    std::string m_Key;
+    int m_Index = 0;
+    bool m_ByKey = true;
+};
+
+template <class T>
+JSONPtr<T>::JSONPtr(JSONSlot slot)
+    requires std::is_same_v<T, JSONNode>
+    : p_(slot.Resolve().shared()) {}
+
+// Abstract base of every node kind; the base behaviour of Part 1.109's table.
+class JSONNode : public std::enable_shared_from_this<JSONNode> {
+public:
+    virtual ~JSONNode() = default;
+    JSONNode() = default;
+    JSONNode(const JSONNode&) = delete;
+    JSONNode& operator=(const JSONNode&) = delete;
+
+    // Indexers (C# `this[int]` and `this[string]`).
+    virtual JSONNodePtr Get(int aIndex);
+    virtual void Set(int aIndex, const JSONNodePtr& aItem);
+    virtual JSONNodePtr Get(std::string_view aKey);
+    virtual void Set(std::string_view aKey, const JSONNodePtr& aItem);
+
+    virtual std::string Value() const { return {}; }
+    virtual void Value(std::string_view) {}
+    virtual int Count() const { return 0; }
+    virtual std::string Stringified() const { return Value(); }
+
+    virtual bool IsNumber() const { return false; }
+    virtual bool IsString() const { return false; }
+    virtual bool IsBoolean() const { return false; }
+    virtual bool IsNull() const { return false; }
+    virtual bool IsArray() const { return false; }
+    virtual bool IsObject() const { return false; }
+    bool IsBinary() const { return false; }
+
+    virtual void Add(std::string_view aKey, const JSONNodePtr& aItem);
+    virtual void Add(const JSONNodePtr& aItem);
+    virtual JSONNodePtr Accumulate(std::string_view aKey, const JSONNodePtr& aItem);
+    virtual JSONNodePtr SafeAccumulate(std::string_view aKey, const JSONNodePtr& aItem);
+    virtual JSONNodePtr Remove(std::string_view aKey);
+    virtual JSONNodePtr Remove(int aIndex);
+    virtual JSONNodePtr Remove(const JSONNodePtr& aNode);
+    virtual bool Has(std::string_view) const { return false; }
+    virtual std::vector<std::string> Keys() const { return {}; }
+    virtual std::vector<JSONNodePtr> Children() const { return {}; }
+    // Every descendant, depth first (nothing in the system reads it).
+    std::vector<JSONNodePtr> DeepChildren() const;
+
+    std::string ToString() const;
+    std::string ToString(int aIndent) const;
+    virtual void WriteToStringBuilder(std::string& aSB, int aIndent, int aIndentInc, JSONTextMode aMode) const = 0;
+    virtual JSONNodeType Tag() const = 0;
+
+    virtual double AsDouble();
+    virtual void AsDouble(double v);
+    virtual int AsInt();
+    virtual void AsInt(int v);
+    virtual int64_t AsLong();
+    virtual void AsLong(int64_t v);
+    virtual float AsFloat();
+    virtual void AsFloat(float v);
+    virtual std::string AsString();
+    virtual void AsString(std::string_view v);
+    virtual bool AsBool();
+    virtual void AsBool(bool v);
+    virtual JSONArrayPtr AsArray();
+    virtual JSONObjectPtr AsObject();
+
+    // Binary form (Part 1.125).
+    virtual void Serialize(BinaryWriter& aWriter) const;
+    static JSONNodePtr Deserialize(BinaryReader& aReader);
+    void SaveToStream(std::ostream& aData) const;
+    void SaveToFile(const std::string& aFileName) const;
+    std::string SaveToBase64() const;
+    static JSONNodePtr LoadFromStream(std::istream& aData);
+    static JSONNodePtr LoadFromFile(const std::string& aFileName);
+    static JSONNodePtr LoadFromBase64(std::string_view aBase64);
+    [[noreturn]] void SaveToCompressedStream(std::ostream& aData) const;
+    [[noreturn]] void SaveToCompressedFile(const std::string& aFileName) const;
+    [[noreturn]] std::string SaveToCompressedBase64() const;
+    [[noreturn]] static JSONNodePtr LoadFromCompressedStream(std::istream& aData);
+    [[noreturn]] static JSONNodePtr LoadFromCompressedFile(const std::string& aFileName);
+    [[noreturn]] static JSONNodePtr LoadFromCompressedBase64(std::string_view aBase64);
+
+    static JSONNodePtr Parse(std::string_view aJSON);
+
+    // Equality and hashing (C# Equals/GetHashCode); identity unless a kind says otherwise.
+    virtual bool Equals(const JSONNode& other) const { return this == &other; }
+    virtual bool EqualsText(std::string_view) const { return false; }
+    virtual bool EqualsNumber(double) const { return false; }
+    virtual bool EqualsBool(bool) const { return false; }
+    virtual std::size_t GetHashCode() const { return std::hash<const void*>()(this); }
+
+    // The null-aware equality of Part 1.109.
+    static bool IsNullLike(const JSONNode* n);
+    static bool Equal(const JSONNode* a, const JSONNode* b);
+
+    // Null-safe conversions (C# explicit/implicit operators); they never create anything.
+    static double ToDouble(const JSONNodePtr& n);
+    static float ToFloat(const JSONNodePtr& n);
+    static int ToInt(const JSONNodePtr& n);
+    static int64_t ToLong(const JSONNodePtr& n);
+    static bool ToBool(const JSONNodePtr& n);
+    // The text conversion: containers as compact JSON, null-like as no text, else Value.
+    static std::optional<std::string> ToText(const JSONNodePtr& n);
+
+    // Escaping of string values and keys, appended to `out` (no shared buffer).
+    static void Escape(std::string& out, std::string_view text);
+    static std::string Escape(std::string_view text);
+
+    // Whether the text conversion is absent or empty, without writing any text.
+    // Object Add's test; containers are never empty ("[]" at least).
+    virtual bool TextIsEmpty() const { return Value().empty(); }
+    // The text conversion of a present node (records: absent when ToJSON() is).
+    virtual std::optional<std::string> Text() const { return Value(); }
+
+protected:
+    JSONNodePtr Self();
+};
+
+// ---- JSONAccess forwarding -------------------------------------------------------
+
+template <class D>
+JSONNodeType JSONAccess<D>::Tag() const {
+    auto&& n = Hold();
+    return n ? n->Tag() : JSONNodeType::None;
+}
+template <class D>
+int JSONAccess<D>::Count() const {
+    auto&& n = Hold();
+    return n ? n->Count() : 0;
+}
+template <class D>
+std::string JSONAccess<D>::Value() const {
+    auto&& n = Hold();
+    return n ? n->Value() : std::string();
+}
+template <class D>
+void JSONAccess<D>::Value(std::string_view text) const {
+    if (auto&& n = Hold()) n->Value(text);
+}
+template <class D>
+std::string JSONAccess<D>::Stringified() const {
+    auto&& n = Hold();
+    return n ? n->Stringified() : std::string();
+}
+
+#define VELKOR_JSON_FORWARD_IS(Name) \
+    template <class D>               \
+    bool JSONAccess<D>::Name() const { \
+        auto&& n = Hold();           \
+        return n && n->Name();       \
+    }
+VELKOR_JSON_FORWARD_IS(IsNumber)
+VELKOR_JSON_FORWARD_IS(IsString)
+VELKOR_JSON_FORWARD_IS(IsBoolean)
+VELKOR_JSON_FORWARD_IS(IsNull)
+VELKOR_JSON_FORWARD_IS(IsArray)
+VELKOR_JSON_FORWARD_IS(IsObject)
+#undef VELKOR_JSON_FORWARD_IS
+
+template <class D>
+bool JSONAccess<D>::IsNullLike() const {
+    auto&& n = Hold();
+    return JSONNode::IsNullLike(n.get());
+}
+
+#define VELKOR_JSON_FORWARD_AS(Name, Type, Arg, Default) \
+    template <class D>                                   \
+    Type JSONAccess<D>::Name() const {                   \
+        auto&& n = Hold();                               \
+        return n ? n->Name() : Default;                  \
+    }                                                    \
+    template <class D>                                   \
+    void JSONAccess<D>::Name(Arg v) const {              \
+        if (auto&& n = Hold()) n->Name(v);               \
+    }
+VELKOR_JSON_FORWARD_AS(AsDouble, double, double, 0.0)
+VELKOR_JSON_FORWARD_AS(AsInt, int, int, 0)
+VELKOR_JSON_FORWARD_AS(AsLong, int64_t, int64_t, 0)
+VELKOR_JSON_FORWARD_AS(AsFloat, float, float, 0.0f)
+VELKOR_JSON_FORWARD_AS(AsString, std::string, std::string_view, std::string())
+VELKOR_JSON_FORWARD_AS(AsBool, bool, bool, false)
+#undef VELKOR_JSON_FORWARD_AS
+
+template <class D>
+JSONArrayPtr JSONAccess<D>::AsArray() const {
+    auto&& n = Hold();
+    return n ? n->AsArray() : JSONArrayPtr();
+}
+template <class D>
+JSONObjectPtr JSONAccess<D>::AsObject() const {
+    auto&& n = Hold();
+    return n ? n->AsObject() : JSONObjectPtr();
+}
+template <class D>
+void JSONAccess<D>::Add(std::string_view aKey, const JSONNodePtr& aItem) const {
+    if (auto&& n = Hold()) n->Add(aKey, aItem);
+}
+template <class D>
+void JSONAccess<D>::Add(const JSONNodePtr& aItem) const {
+    if (auto&& n = Hold()) n->Add(aItem);
+}
+template <class D>
+bool JSONAccess<D>::Has(std::string_view aKey) const {
+    auto&& n = Hold();
+    return n && n->Has(aKey);
+}
+template <class D>
+std::vector<std::string> JSONAccess<D>::Keys() const {
+    auto&& n = Hold();
+    return n ? n->Keys() : std::vector<std::string>();
+}
+template <class D>
+std::vector<JSONNodePtr> JSONAccess<D>::Children() const {
+    auto&& n = Hold();
+    return n ? n->Children() : std::vector<JSONNodePtr>();
+}
+template <class D>
+JSONNodePtr JSONAccess<D>::Remove(std::string_view aKey) const {
+    auto&& n = Hold();
+    return n ? n->Remove(aKey) : JSONNodePtr();
+}
+template <class D>
+JSONNodePtr JSONAccess<D>::Remove(const char* aKey) const {
+    return Remove(std::string_view(aKey ? aKey : ""));
+}
+template <class D>
+JSONNodePtr JSONAccess<D>::Remove(int aIndex) const {
+    auto&& n = Hold();
+    return n ? n->Remove(aIndex) : JSONNodePtr();
+}
+template <class D>
+JSONNodePtr JSONAccess<D>::Remove(const JSONNodePtr& aNode) const {
+    auto&& n = Hold();
+    return n ? n->Remove(aNode) : JSONNodePtr();
+}
+// An absent node has no text of its own; it writes as JSON null, like the placeholder.
+template <class D>
+std::string JSONAccess<D>::ToString() const {
+    auto&& n = Hold();
+    return n ? n->ToString() : std::string("null");
+}
+template <class D>
+std::string JSONAccess<D>::ToString(int aIndent) const {
+    auto&& n = Hold();
+    return n ? n->ToString(aIndent) : std::string("null");
+}
+template <class D>
+JSONSlot JSONAccess<D>::operator[](std::string_view aKey) const {
+    return JSONSlot(JSONNodePtr(Hold()), std::string(aKey));
+}
+template <class D>
+JSONSlot JSONAccess<D>::operator[](const char* aKey) const {
+    return JSONSlot(JSONNodePtr(Hold()), std::string(aKey ? aKey : ""));
+}
+template <class D>
+JSONSlot JSONAccess<D>::operator[](int aIndex) const {
+    return JSONSlot(JSONNodePtr(Hold()), aIndex);
+}
+
+// ---- Equality --------------------------------------------------------------------
+
+template <class A>
+inline constexpr bool kIsJSONAccess = std::is_base_of_v<JSONAccess<A>, A>;
+
+template <class A, class B>
+    requires(kIsJSONAccess<A> && kIsJSONAccess<B>)
+bool operator==(const A& a, const B& b) {
+    return JSONNode::Equal(a.Hold().get(), b.Hold().get());
+}
+template <class A>
+    requires kIsJSONAccess<A>
+bool operator==(const A& a, std::nullptr_t) {
+    return a.IsNullLike();
+}
+template <class A, class V>
+    requires(kIsJSONAccess<A> && !kIsJSONAccess<V> && (kIsNumericValue<V> || std::is_same_v<V, bool> || kIsTextValue<V>))
+bool operator==(const A& a, const V& v) {
+    auto&& n = a.Hold();
+    if (JSONNode::IsNullLike(n.get())) {
+        return false;
+    }
+    if constexpr (std::is_same_v<V, bool>) {
+        return n->EqualsBool(v);
+    } else if constexpr (kIsNumericValue<V>) {
+        return n->EqualsNumber(double(v));
+    } else {
+        return n->EqualsText(std::string_view(v));
+    }
+}
+
+// Hashes a node (for unordered containers keyed by nodes).
+struct JSONNodeHash {
+    template <class T>
+    std::size_t operator()(const JSONPtr<T>& n) const {
+        return n.get() ? n->GetHashCode() : 0;
+    }
+};
+
+}  // namespace Velkor::Libs::JSON

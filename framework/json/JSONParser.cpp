@@ -1,0 +1,297 @@
+// The lenient text parser of Part 1.125 (JSON::Parse).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/json/JSON.h"
+#include "framework/json/NumberText.h"
+
+namespace Velkor::Libs::JSON {
+namespace {
+
+enum Class : uint8_t { kPlain = 0, kOpenObject, kOpenArray, kClose, kColon, kQuote, kComma, kLineBreak, kBlank, kBackslash };
+
+constexpr auto kClasses = [] {
+    std::array<uint8_t, 256> t{};
+    t['{'] = kOpenObject;
+    t['['] = kOpenArray;
+    t['}'] = kClose;
+    t[']'] = kClose;
+    t[':'] = kColon;
+    t['"'] = kQuote;
+    t[','] = kComma;
+    t['\r'] = kLineBreak;
+    t['\n'] = kLineBreak;
+    t[' '] = kBlank;
+    t['\t'] = kBlank;
+    t['\\'] = kBackslash;
+    return t;
+}();
+
+// Inside quotes only these four stop a run of plain characters.
+constexpr auto kQuotedStops = [] {
+    std::array<bool, 256> t{};
+    t['"'] = t['\\'] = t['\r'] = t['\n'] = true;
+    return t;
+}();
+
+uint8_t ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xC0 | (cp >> 6)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xE0 | (cp >> 12)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (cp >> 18)));
+        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Reads the four hex digits after "\u" at text[i] (i at the 'u'); -1 when they are not there.
+int ReadHex4(std::string_view text, std::size_t i) {
+    if (i + 4 >= text.size()) {
+        return -2;
+    }
+    int v = 0;
+    for (std::size_t k = 1; k <= 4; ++k) {
+        int d = HexValue(text[i + k]);
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+// Decodes one backslash escape starting at text[i] (the backslash) into `out` and
+// returns the index after it. The original appends one UTF-16 unit for "\u"; in our
+// UTF-8 strings a surrogate pair written as two escapes becomes its one code point and a
+// lone surrogate becomes U+FFFD.
+std::size_t DecodeEscape(std::string_view text, std::size_t i, std::string& out) {
+    if (i + 1 >= text.size()) {
+        throw JSONException("JSON Parse: Index was outside the bounds of the text (backslash at its end).");
+    }
+    char c = text[i + 1];
+    switch (c) {
+        case 'b': out.push_back('\b'); return i + 2;
+        case 'f': out.push_back('\f'); return i + 2;
+        case 'n': out.push_back('\n'); return i + 2;
+        case 'r': out.push_back('\r'); return i + 2;
+        case 't': out.push_back('\t'); return i + 2;
+        case 'u': break;
+        default: out.push_back(c); return i + 2;
+    }
+    int unit = ReadHex4(text, i + 1);
+    if (unit == -2) {
+        throw JSONException("JSON Parse: Index was outside the bounds of the text (\\u needs four hex digits).");
+    }
+    if (unit < 0) {
+        throw JSONException("JSON Parse: Input string was not in a correct format (\\u needs four hex digits).");
+    }
+    std::size_t next = i + 6;
+    uint32_t cp = uint32_t(unit);
+    if (cp >= 0xD800 && cp <= 0xDBFF && next + 1 < text.size() && text[next] == '\\' && text[next + 1] == 'u') {
+        int low = ReadHex4(text, next + 1);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((cp - 0xD800) << 10) + (uint32_t(low) - 0xDC00));
+            return next + 6;
+        }
+    }
+    AppendUtf8(out, (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp);
+    return next;
+}
+
+// When the whole text is one JSON string literal, its decoded content; the caller then
+// parses that (the mended rule of Part 1.125 step 2).
+bool DecodeLiteral(std::string_view text, std::string& out) {
+    out.clear();
+    std::size_t i = 1, last = text.size() - 1;
+    while (i < last) {
+        char c = text[i];
+        if (c == '"') {
+            return false;  // the literal ends before the last character
+        }
+        if (c == '\\') {
+            if (i + 1 >= last) {
+                return false;  // the closing quote is escaped
+            }
+            try {
+                i = DecodeEscape(text.substr(0, last), i, out);
+            } catch (const JSONException&) {
+                return false;
+            }
+            continue;
+        }
+        out.push_back(c);
+        ++i;
+    }
+    return i == last;
+}
+
+bool EqualsIgnoreCase(std::string_view s, std::string_view lowerWord) {
+    if (s.size() != lowerWord.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != lowerWord[i]) return false;
+    }
+    return true;
+}
+
+// ParseElement: one finished token into a node added to the current container.
+void ParseElement(JSONNode* ctx, const std::string& token, const std::string& tokenName, bool quoted) {
+    if (!ctx) {
+        return;
+    }
+    JSONNodePtr node;
+    if (quoted) {
+        node = JSONStringPtr(std::make_shared<JSONString>(token));
+    } else if (token.size() == 4 && EqualsIgnoreCase(token, "true")) {
+        node = JSONBool::Make(true);
+    } else if (token.size() == 5 && EqualsIgnoreCase(token, "false")) {
+        node = JSONBool::Make(false);
+    } else if (token.size() == 4 && EqualsIgnoreCase(token, "null")) {
+        return;  // an absent node, which every Add ignores
+    } else {
+        double d = 0;
+        if (NumberText::Read(token, d)) {
+            node = JSONNumber::Make(d);
+        } else {
+            node = JSONStringPtr(std::make_shared<JSONString>(token));
+        }
+    }
+    ctx->Add(std::string_view(tokenName), node);
+}
+
+JSONNodePtr ParseText(std::string_view text) {
+    std::vector<JSONNodePtr> stack;
+    JSONNodePtr ctx;
+    std::string token;
+    std::string tokenName;
+    bool quoteMode = false;
+    bool tokenIsQuoted = false;
+
+    auto finishToken = [&] {
+        if (!token.empty() || tokenIsQuoted) {
+            ParseElement(ctx.get(), token, tokenName, tokenIsQuoted);
+        }
+        tokenName.clear();
+        token.clear();
+        tokenIsQuoted = false;
+    };
+
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        char c = text[i];
+        uint8_t cls = ClassOf(c);
+        if (quoteMode) {
+            if (cls == kQuote) {
+                quoteMode = false;
+                ++i;
+            } else if (cls == kBackslash) {
+                i = DecodeEscape(text, i, token);
+            } else if (cls == kLineBreak) {
+                ++i;  // raw line breaks are dropped even inside quotes
+            } else {
+                std::size_t j = i + 1;
+                while (j < n && !kQuotedStops[static_cast<unsigned char>(text[j])]) ++j;
+                token.append(text.data() + i, j - i);
+                i = j;
+            }
+            continue;
+        }
+        switch (cls) {
+            case kPlain: {
+                std::size_t j = i + 1;
+                while (j < n && ClassOf(text[j]) == kPlain) ++j;
+                token.append(text.data() + i, j - i);
+                i = j;
+                continue;
+            }
+            case kOpenObject:
+            case kOpenArray: {
+                if (stack.size() >= std::size_t(JSON::kMaxDepth)) {
+                    throw JSONException("JSON Parse: Nesting deeper than 10000 levels.");
+                }
+                JSONNodePtr container = cls == kOpenObject ? JSONNodePtr(JSONObject::Make()) : JSONNodePtr(JSONArray::Make());
+                if (ctx.get()) {
+                    ctx->Add(std::string_view(tokenName), container);
+                }
+                tokenName.clear();
+                token.clear();
+                ctx = container;
+                stack.push_back(std::move(container));
+                break;
+            }
+            case kClose: {
+                if (stack.empty()) {
+                    throw JSONException("JSON Parse: Too many closing brackets");
+                }
+                stack.pop_back();
+                finishToken();
+                if (!stack.empty()) {
+                    ctx = stack.back();
+                }
+                break;
+            }
+            case kColon:
+                tokenName.swap(token);
+                token.clear();
+                tokenIsQuoted = false;
+                break;
+            case kQuote:
+                quoteMode = true;
+                tokenIsQuoted = true;
+                break;
+            case kComma:
+                finishToken();
+                break;
+            case kLineBreak:
+            case kBlank:
+                break;
+            case kBackslash:
+                ++i;  // outside quotes the backslash and the character after it are dropped
+                break;
+        }
+        ++i;
+    }
+    if (quoteMode) {
+        throw JSONException("JSON Parse: Quotation marks seems to be messed up.");
+    }
+    return ctx;
+}
+
+}  // namespace
+
+JSONNodePtr JSON::Parse(std::string_view aJSON) {
+    std::string decoded, scratch;
+    while (aJSON.size() >= 2 && aJSON.front() == '"' && aJSON.back() == '"') {
+        if (!DecodeLiteral(aJSON, scratch)) {
+            aJSON = aJSON.substr(1, aJSON.size() - 2);
+            break;
+        }
+        decoded.swap(scratch);
+        aJSON = decoded;
+    }
+    if (aJSON.empty()) {
+        return {};
+    }
+    return ParseText(aJSON);
+}
+
+}  // namespace Velkor::Libs::JSON

@@ -1,0 +1,39 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "framework/json/JSONNode.h"
+
+namespace Velkor::Libs::JSON {
+
+// A text value. Made from an absent text it holds none: its Value is the empty text, it
+// writes as "" and its binary form is the empty text.
+class JSONString final : public JSONNode {
+public:
+    explicit JSONString(std::string aData) : m_Data(std::move(aData)) {}
+    explicit JSONString(std::nullopt_t) : m_HasData(false) {}
+    static JSONStringPtr Make(std::string aData) { return JSONStringPtr(std::make_shared<JSONString>(std::move(aData))); }
+
+    JSONNodeType Tag() const override { return JSONNodeType::String; }
+    bool IsString() const override { return true; }
+    std::string Value() const override { return m_Data; }
+    void Value(std::string_view v) override {
+        m_Data.assign(v);
+        m_HasData = true;
+    }
+    bool HasData() const { return m_HasData; }
+    const std::string& Data() const { return m_Data; }
+    bool TextIsEmpty() const override { return m_Data.empty(); }
+
+    void WriteToStringBuilder(std::string& aSB, int aIndent, int aIndentInc, JSONTextMode aMode) const override;
+    void Serialize(BinaryWriter& aWriter) const override;
+    bool Equals(const JSONNode& other) const override;
+    bool EqualsText(std::string_view text) const override { return m_HasData && m_Data == text; }
+    std::size_t GetHashCode() const override { return std::hash<std::string>()(m_Data); }
+
+private:
+    std::string m_Data;
+    bool m_HasData = true;
+};
+
+}  // namespace Velkor::Libs::JSON

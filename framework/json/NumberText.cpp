@@ -1,0 +1,195 @@
+#include "framework/json/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace Velkor::Libs::JSON::NumberText {
+namespace {
+
+constexpr int kDigits = 15;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+void AppendExponent(std::string& out, int exp) {
+    out.push_back('E');
+    out.push_back(exp < 0 ? '-' : '+');
+    int a = exp < 0 ? -exp : exp;
+    char buf[8];
+    auto r = std::to_chars(buf, buf + sizeof buf, a);
+    if (r.ptr - buf < 2) {
+        out.push_back('0');
+    }
+    out.append(buf, r.ptr);
+}
+
+}  // namespace
+
+void Append(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    // Integers of up to 15 digits print exactly in G15; this is the common case
+    // (counts, ids, millisecond times) and skips the digit extraction below.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value));
+        out.append(buf, r.ptr);
+        return;
+    }
+    // 15 significant digits, rounded: "d.ddddddddddddddde[+-]X".
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kDigits - 1);
+    const char* p = buf;
+    if (*p == '-') {
+        out.push_back('-');
+        ++p;
+    }
+    char digits[kDigits];
+    int n = 0;
+    for (; p < r.ptr && *p != 'e'; ++p) {
+        if (IsDigit(*p)) {
+            digits[n++] = *p;
+        }
+    }
+    int exp = 0;
+    std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, r.ptr, exp);
+    while (n > 1 && digits[n - 1] == '0') {
+        --n;
+    }
+    if (exp > -5 && exp < kDigits) {
+        if (exp >= 0) {
+            for (int i = 0; i <= exp; ++i) {
+                out.push_back(i < n ? digits[i] : '0');
+            }
+            if (n > exp + 1) {
+                out.push_back('.');
+                out.append(digits + exp + 1, digits + n);
+            }
+        } else {
+            out += "0.";
+            out.append(std::size_t(-exp - 1), '0');
+            out.append(digits, digits + n);
+        }
+        return;
+    }
+    out.push_back(digits[0]);
+    if (n > 1) {
+        out.push_back('.');
+        out.append(digits + 1, digits + n);
+    }
+    AppendExponent(out, exp);
+}
+
+std::string Format(double value) {
+    std::string s;
+    Append(s, value);
+    return s;
+}
+
+bool Read(std::string_view text, double& out) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b])) ++b;
+    while (e > b && IsBlank(text[e - 1])) --e;
+    std::string_view t = text.substr(b, e - b);
+    if (t.empty()) {
+        return false;
+    }
+    if (t == "NaN") {
+        out = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (t == "Infinity" || t == "-Infinity") {
+        out = t[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        return true;
+    }
+
+    // Validate the grammar and copy the text without sign "+" and group separators.
+    char small[64];
+    std::string large;
+    char* buf = small;
+    if (t.size() >= sizeof small) {
+        large.resize(t.size() + 1);
+        buf = large.data();
+    }
+    std::size_t n = 0, i = 0;
+    bool negative = false;
+    if (t[i] == '+' || t[i] == '-') {
+        negative = t[i] == '-';
+        if (negative) buf[n++] = '-';
+        ++i;
+    }
+    int intDigits = 0, leadingZeros = 0, fracDigits = 0, fracLeadingZeros = 0;
+    bool seenNonZero = false;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (IsDigit(c)) {
+            if (c != '0') seenNonZero = true;
+            if (!seenNonZero) ++leadingZeros;
+            ++intDigits;
+            buf[n++] = c;
+        } else if (c == ',' && intDigits > 0) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (i < t.size() && t[i] == '.') {
+        buf[n++] = '.';
+        for (++i; i < t.size() && IsDigit(t[i]); ++i) {
+            if (t[i] != '0') seenNonZero = true;
+            if (!seenNonZero) ++fracLeadingZeros;
+            ++fracDigits;
+            buf[n++] = t[i];
+        }
+    }
+    if (intDigits == 0 && fracDigits == 0) {
+        return false;
+    }
+    long exponent = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        buf[n++] = 'e';
+        ++i;
+        bool expNegative = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            expNegative = t[i] == '-';
+            buf[n++] = t[i];
+            ++i;
+        }
+        std::size_t start = i;
+        for (; i < t.size() && IsDigit(t[i]); ++i) {
+            buf[n++] = t[i];
+            if (exponent < 100000) exponent = exponent * 10 + (t[i] - '0');
+        }
+        if (i == start) {
+            return false;
+        }
+        if (expNegative) exponent = -exponent;
+    }
+    if (i != t.size()) {
+        return false;
+    }
+    double v = 0;
+    auto r = std::from_chars(buf, buf + n, v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too large gives an infinity, too small zero, as the platform's reading does.
+        long magnitude = (intDigits - leadingZeros > 0) ? (intDigits - leadingZeros) + exponent
+                                                         : exponent - fracLeadingZeros;
+        v = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        if (negative) v = -v;
+    } else if (r.ec != std::errc()) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+}  // namespace Velkor::Libs::JSON::NumberText

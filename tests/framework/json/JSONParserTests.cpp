@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/json/JSON.h"
+
+using namespace Velkor::Libs::JSON;
+
+namespace {
+
+// Parses and writes back compactly; "<absent>" for an absent result.
+std::string Round(std::string_view text) {
+    JSONNodePtr n = JSON::Parse(text);
+    return n.IsAbsent() ? "<absent>" : n.ToString();
+}
+
+TEST(JSONParse, LeniencyTable) {
+    struct Case {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"", "<absent>"},
+        {"12", "<absent>"},
+        {"hello", "<absent>"},
+        {"\"just a string\"", "<absent>"},
+        {"5, [1]", "[1]"},  // a value before the first bracket is dropped
+        {R"({"a":null,"b":"","c":1})", R"({"c":1})"},
+        {R"([1,null,"",2])", R"([1,"",2])"},
+        {"{a:hello}", R"({"a":"hello"})"},
+        {"[TRUE,False,Null,nULL]", "[true,false]"},
+        {R"(["12",1e3,0x10,-0.5,1,000])", R"(["12",1000,"0x10",-0.5,1,0])"},
+        {"{\"s\":\"a\nb\"}", R"({"s":"ab"})"},
+        {"{\"s\":\"a\tb c\"}", "{\"s\":\"a\\tb c\"}"},
+        {R"({"a":1])", R"({"a":1})"},
+        {R"([1,2})", "[1,2]"},
+        {R"({"a":1} 5)", R"({"a":1})"},
+        {"[1] 5,", "[1,5]"},
+        {R"({"a":1} k:5,)", R"({"a":1,"k":5})"},
+        {R"({"a":1} 5,)", R"({"a":1})"},
+        {R"({"a":{"b":1})", R"({"a":{"b":1}})"},  // left open: the current container
+        {R"({"a":1,"a":2,"b":3})", R"({"a":2,"b":3})"},
+        {R"({"a":1} {"b":2})", R"({"b":2})"},  // the container closed last at the outermost level
+        {R"([1] [2])", "[2]"},                 // (appended to the first array, which is dropped)
+        {R"({ "x" : [ 1 , 2 ] , "y" : { } })", R"({"x":[1,2],"y":{}})"},
+        {R"({\a:1,b\c:2})", R"({"b":2})"},  // outside quotes a backslash and the next character vanish
+        {R"({"k":"\"\\\/\b\f\n\r\t\u0041\u00e9"})", "{\"k\":\"\\\"\\\\/\\b\\f\\n\\r\\tA\xc3\xa9\"}"},
+        {R"({"e":"\ud83d\ude00","l":"\ud83d"})", "{\"e\":\"\xf0\x9f\x98\x80\",\"l\":\"\xef\xbf\xbd\"}"},
+        {R"({"":1,"k":2})", R"({"k":2})"},
+        {R"({"k":{}})", R"({"k":{}})"},
+        {R"({"q":"a:b,c{d}[e]"})", R"({"q":"a:b,c{d}[e]"})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Round(c.text), c.written) << "input: " << c.text;
+    }
+}
+
+TEST(JSONParse, TypesOfTokens) {
+    auto root = JSON::Parse(R"({"q":"12","n":12,"w":word,"t":tRuE})");
+    EXPECT_TRUE(root["q"].IsString());
+    EXPECT_TRUE(root["n"].IsNumber());
+    EXPECT_TRUE(root["w"].IsString());
+    EXPECT_EQ(root["w"].AsString(), "word");
+    EXPECT_TRUE(root["t"].IsBoolean());
+}
+
+TEST(JSONParse, ErrorTexts) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"\"", "JSON Parse: Quotation marks seems to be messed up."},
+        {R"({"a":"b})", "JSON Parse: Quotation marks seems to be messed up."},
+        {"[1]]", "JSON Parse: Too many closing brackets"},
+        {"}", "JSON Parse: Too many closing brackets"},
+    };
+    for (const auto& c : cases) {
+        try {
+            JSON::Parse(c.text);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const JSONException& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.text;
+        }
+    }
+    EXPECT_THROW(JSON::Parse("[\"ab\\"), JSONException);  // backslash at the very end
+    EXPECT_THROW(JSON::Parse(R"(["\u12"])"), JSONException);
+    EXPECT_THROW(JSON::Parse(R"(["\u12zz"])"), JSONException);
+    EXPECT_THROW(JSON::Parse("[\"\\u1"), JSONException);
+    EXPECT_NO_THROW(JSON::Parse("[1]\\"));  // outside quotes a final backslash is dropped
+}
+
+TEST(JSONParse, NestingLimit) {
+    std::string ok(JSON::kMaxDepth, '[');
+    EXPECT_NO_THROW(JSON::Parse(ok));
+    std::string deep(JSON::kMaxDepth + 1, '[');
+    try {
+        JSON::Parse(deep);
+        ADD_FAILURE() << "no error";
+    } catch (const JSONException& e) {
+        EXPECT_STREQ(e.what(), "JSON Parse: Nesting deeper than 10000 levels.");
+    }
+    std::string closed = std::string(JSON::kMaxDepth, '[') + std::string(JSON::kMaxDepth, ']');
+    auto root = JSON::Parse(closed);
+    EXPECT_EQ(root.ToString().size(), closed.size());
+}
+
+// Mended rule: a text that is one JSON string literal is decoded, then parsed.
+TEST(JSONParse, StringLiteralHoldingJSONIsDecodedFirst) {
+    auto root = JSON::Parse(R"("{\"a\":\"x y\",\"n\":\"12\",\"m\":12,\"t\":\"true\"}")");
+    EXPECT_EQ(root.ToString(), R"({"a":"x y","n":"12","m":12,"t":"true"})");
+    EXPECT_TRUE(root["n"].IsString());
+    // A doubly encoded text decodes twice.
+    auto twice = JSON::Parse(R"("\"[1,\\\"a b\\\"]\"")");
+    EXPECT_EQ(twice.ToString(), R"([1,"a b"])");
+    // Starting and ending with quotes without being one literal: outer quotes are stripped.
+    EXPECT_EQ(Round(R"("[1]")"), "[1]");
+    EXPECT_EQ(Round(R"("[1]"x"")"), "[1]");  // not one literal: only the outer quotes go
+    EXPECT_EQ(Round("\"\""), "<absent>");
+}
+
+TEST(JSONParse, WrittenTextParsesBackToTheSameText) {
+    const char* docs[] = {
+        R"({"a":[1,2.5,-3E-07,"x\ny",{"b":true,"c":false}],"d":"\u0001\u001F","e":{"f":[[],{}]}})",
+        R"([1E+300,0.333333333333333,"é","\\",""])",
+    };
+    for (const char* d : docs) {
+        std::string once = JSON::Parse(d).ToString();
+        EXPECT_EQ(JSON::Parse(once).ToString(), once);
+        EXPECT_EQ(JSON::Parse(JSON::Parse(d).ToString(3)).ToString(), once);
+    }
+}
+
+TEST(JSONParse, SameAsJSONNodeParse) {
+    EXPECT_EQ(JSONNode::Parse("{a:1}").ToString(), JSON::Parse("{a:1}").ToString());
+}
+
+}  // namespace

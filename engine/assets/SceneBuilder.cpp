@@ -120,6 +120,18 @@ void SceneBuilder::BuildComponents(SceneObject& so, const json& list, const std:
     }
 }
 
+template <class T>
+void SceneBuilder::ReadPart(const json& parent, const char* key, T& out, const std::string& ptr) const {
+    const json* v = Member(parent, key);
+    if (!v) return;
+    reflect::LoadContext ctx;
+    try {
+        reflect::ReadValue(*v, out, ctx);
+    } catch (reflect::DataError& e) {
+        Fail(ptr + "/" + key + e.pointer, e.expected);
+    }
+}
+
 void SceneBuilder::ApplyObjectProps(SceneObject& so, const json& o, const std::string& ptr) {
     if (const json* n = Member(o, "name")) so.SetName(n->get<std::string>());
     if (const json* t = Member(o, "tag")) {
@@ -136,27 +148,15 @@ void SceneBuilder::ApplyObjectProps(SceneObject& so, const json& o, const std::s
     }
     if (const json* t = Member(o, "transform")) {
         if (!t->is_object()) Fail(ptr + "/transform", "an object");
-        reflect::LoadContext ctx;
         Transform& tr = so.GetTransform();
-        try {
-            Vector3 v;
-            Quaternion q;
-            if (const json* p = Member(*t, "position")) {
-                reflect::ReadValue(*p, v, ctx);
-                tr.SetLocalPosition(v);
-            }
-            if (const json* r = Member(*t, "rotation")) {
-                reflect::ReadValue(*r, q, ctx);
-                tr.SetLocalRotation(q);
-            }
-            if (const json* s = Member(*t, "scale")) {
-                v = Vector3(1.f);
-                reflect::ReadValue(*s, v, ctx);
-                tr.SetLocalScale(v);
-            }
-        } catch (reflect::DataError& e) {
-            Fail(ptr + "/transform" + e.pointer, e.expected);
-        }
+        Vector3 position = tr.LocalPosition(), scale = tr.LocalScale();
+        Quaternion rotation = tr.LocalRotation();
+        ReadPart(*t, "position", position, ptr + "/transform");
+        ReadPart(*t, "rotation", rotation, ptr + "/transform");
+        ReadPart(*t, "scale", scale, ptr + "/transform");
+        tr.SetLocalPosition(position);
+        tr.SetLocalRotation(rotation);
+        tr.SetLocalScale(scale);
     }
     if (const json* a = Member(o, "active")) {
         if (!a->is_boolean()) Fail(ptr + "/active", "a boolean");

@@ -44,6 +44,8 @@ private:
     void BuildComponents(SceneObject& so, const nlohmann::json& list, const std::string& ptr);
     void ApplyObjectProps(SceneObject& so, const nlohmann::json& o, const std::string& ptr);
     void SetFields(const PendingFields& p);
+    template <class T>
+    void ReadPart(const nlohmann::json& parent, const char* key, T& out, const std::string& ptr) const;
     Object* ResolveRef(const nlohmann::json& ref) const;
     SceneObject* ParentOf(const nlohmann::json& o, const std::string& ptr, SceneObject* fallback);
     [[noreturn]] void Fail(const std::string& pointer, const std::string& expected) const;

@@ -6,10 +6,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
-class Mesh;
 class Camera;
 
 // One thing a renderer asks a camera to draw.
@@ -45,8 +45,6 @@ public:
 private:
     std::unique_ptr<Material> instance_;
 };
-
-enum class PrimitiveType;
 
 // Holds the mesh a MeshRenderer draws: an asset, or a built-in shape named in "primitive".
 class MeshFilter : public Component {

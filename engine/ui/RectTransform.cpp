@@ -1,0 +1,120 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+static const auto reg = reflect::Register<RectTransform, Transform>("engine.RectTransform")
+                            .Field("anchorMin", &RectTransform::anchorMin)
+                            .Field("anchorMax", &RectTransform::anchorMax)
+                            .Field("pivot", &RectTransform::pivot)
+                            .Field("sizeDelta", &RectTransform::sizeDelta)
+                            .Field("anchoredPosition", &RectTransform::anchoredPosition);
+
+RectTransform& RectTransform::Create(std::string name, SceneObject* parent) {
+    return Ensure(SceneObject::Create(std::move(name), parent));
+}
+
+RectTransform& RectTransform::Ensure(SceneObject& object) {
+    if (auto* rt = dynamic_cast<RectTransform*>(&object.GetTransform())) return *rt;
+    return static_cast<RectTransform&>(object.ReplaceTransform(std::make_unique<RectTransform>()));
+}
+
+RectTransform* RectTransform::ParentRect() const { return dynamic_cast<RectTransform*>(Parent()); }
+
+void RectTransform::Drive() {
+    if (auto* canvas = GetComponent<Canvas>()) canvas->DriveRect(*this);
+}
+
+Vector2 RectTransform::ParentSize() {
+    auto* p = ParentRect();
+    return p ? p->GetRect().Size() : Vector2(0.f);
+}
+
+Rect RectTransform::GetRect() {
+    Drive();
+    Vector2 size = ParentSize() * (anchorMax - anchorMin) + sizeDelta;
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReference() {
+    auto* p = ParentRect();
+    if (!p) return Vector2(0.f);
+    Rect pr = p->GetRect();
+    Vector2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+    return pr.Min() + anchor * pr.Size();
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    Vector2 offset = value - OffsetMin();
+    sizeDelta -= offset;
+    anchoredPosition += offset * (Vector2(1.f) - pivot);
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    Vector2 offset = value - OffsetMax();
+    sizeDelta += offset;
+    anchoredPosition += offset * pivot;
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    float parent = ParentSize()[axis];
+    sizeDelta[axis] = size - parent * (anchorMax[axis] - anchorMin[axis]);
+}
+
+void RectTransform::Stretch() {
+    anchorMin = Vector2(0.f);
+    anchorMax = Vector2(1.f);
+    sizeDelta = Vector2(0.f);
+    anchoredPosition = Vector2(0.f);
+}
+
+void RectTransform::SyncPose() {
+    if (auto* p = ParentRect()) p->SyncPose();
+    Drive();
+    Vector3 local = LocalPosition();
+    // Whoever set the local position since the last sync (a tween, a reparent keeping the
+    // world pose) moved the anchored position with it.
+    if (appliedValid_ && Vector2(local) != applied_) anchoredPosition += Vector2(local) - applied_;
+    Vector2 target = AnchorReference() + anchoredPosition;
+    if (target != Vector2(local)) SetLocalPosition({target, local.z});
+    applied_ = target;
+    appliedValid_ = true;
+}
+
+void RectTransform::SyncChildren() {
+    for (size_t i = 0; i < ChildCount(); ++i)
+        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i))) {
+            child->SyncPose();
+            child->SyncChildren();
+        }
+}
+
+void RectTransform::ForceUpdateRectTransforms() {
+    SyncPose();
+    SyncChildren();
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() {
+    SyncPose();
+    Rect r = GetRect();
+    return {TransformPoint({r.x, r.y, 0}), TransformPoint({r.x, r.YMax(), 0}), TransformPoint({r.XMax(), r.YMax(), 0}),
+            TransformPoint({r.XMax(), r.y, 0})};
+}
+
+Rect RectTransform::RectIn(RectTransform& other) {
+    other.SyncPose();
+    Vector2 lo(1e30f), hi(-1e30f);
+    for (const Vector3& c : GetWorldCorners()) {
+        Vector2 p(other.InverseTransformPoint(c));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace engine

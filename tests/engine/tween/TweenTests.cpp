@@ -138,7 +138,6 @@ TEST(Tween, EasesByNameAndByCurve) {
 
 TEST(Tween, StartValuesAreReadWhenTheDelayEnds) {
     engine::testing::Harness h;
-    auto& obj = SceneObject::Create();
     h.Step(1);
     Color c = Color::Black();
     Tweens::ToColor([&c] { return c; }, [&c](const Color& v) { c = v; }, Color::White(), 1).SetEase(Ease::Linear).SetDelay(0.5f);
@@ -147,7 +146,6 @@ TEST(Tween, StartValuesAreReadWhenTheDelayEnds) {
     EXPECT_NEAR(c.r, 1, 1e-4f);
     EXPECT_NEAR(c.g, 0.5f, 0.02f);
     EXPECT_NEAR(c.a, 0.5f, 0.02f);
-    (void)obj;
 }
 
 TEST(Tween, RotatesAlongTheShortestArc) {

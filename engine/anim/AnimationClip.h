@@ -1,0 +1,74 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationCurve.h"
+#include "engine/assets/Asset.h"
+
+namespace engine {
+
+class SceneObject;
+
+// One animated property of one object under the animator. Scalar properties use
+// channel 0; vectors use x, y, z and colours r, g, b, a. A channel without keys is left
+// as it is, so a clip can move only y or fade only alpha.
+//  - "active" (> 0.5 is active), "position" / "scale" / "rotation" (local; rotation in
+//    Euler degrees) on the transform;
+//  - "color" and any other name (e.g. "alpha", "interactable") go to the object's
+//    components that implement IAnimatable.
+struct AnimationTrack {
+    std::string path;  // "" is the animator's own object, else a child path "a/b"
+    std::string property;
+    std::array<AnimationCurve, 4> channels;
+
+    float EndTime() const;
+};
+
+// A method called by name on the animator object's components when the clip passes `time`.
+// The argument is the string when set, else the float when non-zero, else the int.
+struct AnimationEvent {
+    float time = 0;
+    std::string function;
+    std::string stringParameter;
+    int intParameter = 0;
+    float floatParameter = 0;
+
+    template <class D>
+    static void Describe(D& d) {
+        d.Field("time", &AnimationEvent::time);
+        d.Field("function", &AnimationEvent::function);
+        d.Field("stringParameter", &AnimationEvent::stringParameter);
+        d.Field("intParameter", &AnimationEvent::intParameter);
+        d.Field("floatParameter", &AnimationEvent::floatParameter);
+    }
+};
+
+// Tracks and events over time. Loaded as a data asset:
+//   {"type": "engine.AnimationClip", "fields": {"length": 0.5, "loop": false,
+//     "tracks": [{"path": "Panel", "property": "alpha", "curve": {"keys": [...]}}],
+//     "events": [{"time": 0.5, "function": "CloseShop"}]}}
+// Its name is its file name.
+class AnimationClip : public Asset {
+public:
+    // The authored length, or the last key when none was given.
+    float Length() const;
+    // Writes every track at clip time `time` (already wrapped or clamped by the caller).
+    void Sample(SceneObject& root, float time) const;
+
+    float length = 0;
+    bool loop = false;
+    std::vector<AnimationTrack> tracks;
+    std::vector<AnimationEvent> events;
+};
+
+}  // namespace engine
+
+namespace engine::reflect {
+// {"path", "property", "curve"} for scalars, or "x"/"y"/"z" (vectors), "r"/"g"/"b"/"a" (colours).
+template <>
+struct Codec<AnimationTrack> {
+    static void Read(const Json& j, AnimationTrack& out, LoadContext& ctx);
+    static Json Write(const AnimationTrack& t, SaveContext& ctx);
+};
+}  // namespace engine::reflect

@@ -91,9 +91,9 @@ void DrawScene(const Camera& cam, RenderTexture* target) {
 // components (controllers, followers) need not know about the chain.
 void Camera::Render() {
     RenderTexture* finalTarget = targetTexture.Get();
-    std::vector<Component*> effects;
-    for (auto* c : GetSceneObject().GetComponents<Component>())
-        if (c != this && c->IsEnabled()) effects.push_back(c);
+    std::vector<Behaviour*> effects;
+    for (auto* b : GetSceneObject().GetComponents<Behaviour>())
+        if (b != this && b->Enabled()) effects.push_back(b);
     if (effects.empty()) {
         DrawScene(*this, finalTarget);
         return;
@@ -101,7 +101,7 @@ void Camera::Render() {
     RenderTexture* source = &RenderTexture::GetTemporary(PixelWidth(), PixelHeight(), 24);
     DrawScene(*this, source);
     source->NoteDrawn();
-    for (Component* effect : effects) {
+    for (Behaviour* effect : effects) {
         RenderTexture& destination = RenderTexture::GetTemporary(PixelWidth(), PixelHeight(), 0);
         uint64_t before = destination.Revision();
         effect->OnRenderImage(*source, destination);

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Texture.h"
+#include "engine/testing/Harness.h"
+
+namespace engine {
+namespace {
+
+// A 3x2 image whose every pixel differs, so a flipped or shifted copy cannot pass.
+std::unique_ptr<Texture2D> Gradient() {
+    auto t = std::make_unique<Texture2D>(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) t->SetPixel(x, y, Color(x / 2.f, y * 1.f, 0.2f, 1.f - 0.25f * x));
+    return t;
+}
+
+TEST(Texture2DTest, PngRoundTripKeepsSizeOrientationAndAlpha) {
+    testing::Harness h;
+    auto source = Gradient();
+    std::vector<uint8_t> png = source->EncodeToPNG();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+    Texture2D back;
+    ASSERT_TRUE(back.LoadImage(png));
+    EXPECT_EQ(back.Width(), 3);
+    EXPECT_EQ(back.Height(), 2);
+    EXPECT_EQ(back.GetPixels32(), source->GetPixels32());
+}
+
+TEST(Texture2DTest, BadImageBytesLeaveTheTextureAsItWas) {
+    testing::Harness h;
+    auto texture = Gradient();
+    Texture2D& t = *texture;
+    const auto before = t.GetPixels32();
+    std::vector<uint8_t> garbage{1, 2, 3, 4, 5};
+    EXPECT_FALSE(t.LoadImage(garbage));
+    EXPECT_FALSE(t.LoadImage(std::vector<uint8_t>{}));
+    EXPECT_EQ(t.Width(), 3);
+    EXPECT_EQ(t.GetPixels32(), before);
+}
+
+TEST(Texture2DTest, LoadWithMaxSizeScalesDownKeepingAspect) {
+    testing::Harness h;
+    Texture2D big(40, 20);
+    Texture2D t;
+    ASSERT_TRUE(t.LoadImage(big.EncodeToPNG(), 10));
+    EXPECT_EQ(t.Width(), 10);
+    EXPECT_EQ(t.Height(), 5);
+}
+
+TEST(Texture2DTest, PixelBlocksReadAndWriteTheRightRegion) {
+    testing::Harness h;
+    Texture2D t(4, 4);
+    std::vector<Color> block(2 * 3, Color(1, 0, 0, 1));
+    t.SetPixels(1, 0, 2, 3, block);
+    EXPECT_EQ(t.GetPixel(0, 0), Color(0, 0, 0, 0));
+    EXPECT_EQ(t.GetPixel(1, 0), Color(1, 0, 0, 1));
+    EXPECT_EQ(t.GetPixel(2, 2), Color(1, 0, 0, 1));
+    EXPECT_EQ(t.GetPixel(2, 3), Color(0, 0, 0, 0));
+    EXPECT_EQ(t.GetPixel(3, 1), Color(0, 0, 0, 0));
+    auto read = t.GetPixels(1, 0, 2, 3);
+    ASSERT_EQ(read.size(), 6u);
+    for (const Color& c : read) EXPECT_EQ(c, Color(1, 0, 0, 1));
+}
+
+TEST(Texture2DTest, MisfitBlocksAreRefusedWithAnError) {
+    struct Case {
+        const char* what;
+        int x, y, w, h;
+        size_t colours;
+    };
+    const Case cases[] = {
+        {"past the right edge", 3, 0, 2, 1, 2},
+        {"negative origin", -1, 0, 1, 1, 1},
+        {"wrong colour count", 0, 0, 2, 2, 3},
+    };
+    for (const Case& c : cases) {
+        testing::Harness h;
+        Texture2D t(4, 4);
+        t.SetPixels(c.x, c.y, c.w, c.h, std::vector<Color>(c.colours, Color::White()));
+        EXPECT_TRUE(h.ConsoleHas("Texture", LogLevel::Error)) << c.what;
+        for (const Color& px : t.GetPixels()) EXPECT_EQ(px, Color(0, 0, 0, 0)) << c.what;
+    }
+}
+
+TEST(Texture2DTest, ApplyUnreadableDropsPixelsButKeepsSize) {
+    testing::Harness h;
+    auto texture = Gradient();
+    Texture2D& t = *texture;
+    uint64_t revision = t.Revision();
+    t.Apply(true);
+    EXPECT_GT(t.Revision(), revision);
+    EXPECT_FALSE(t.IsReadable());
+    EXPECT_EQ(t.Width(), 3);
+    EXPECT_TRUE(t.GetPixels().empty());
+    EXPECT_TRUE(h.ConsoleHas("not readable", LogLevel::Error));
+    EXPECT_TRUE(t.EncodeToPNG().empty());
+}
+
+TEST(Texture2DTest, ResizeClearsRescaleResamples) {
+    testing::Harness h;
+    Texture2D t(2, 2);
+    t.SetPixels(std::vector<Color>(4, Color(0, 1, 0, 1)));
+    ASSERT_TRUE(t.Rescale(4, 4));
+    EXPECT_EQ(t.GetPixel(3, 3), Color(0, 1, 0, 1));
+    ASSERT_TRUE(t.Resize(8, 1));
+    EXPECT_EQ(t.Width(), 8);
+    EXPECT_EQ(t.GetPixel(3, 0), Color(0, 0, 0, 0));
+    EXPECT_FALSE(t.Resize(0, 4));
+    EXPECT_EQ(t.FormatName(), "RGBA32");
+}
+
+TEST(SpriteTest, UvRectAndPivotFollowTheTexture) {
+    testing::Harness h;
+    Texture2D t(200, 100);
+    auto s = Sprite::Create(t, Rect(50, 0, 100, 50), {0, 0});
+    EXPECT_EQ(s->GetTexture(), &t);
+    EXPECT_EQ(s->UvRect(), Rect(0.25f, 0, 0.5f, 0.5f));
+    EXPECT_EQ(s->Pivot(), Vector2(0, 0));
+}
+
+TEST(RenderTextureTest, TemporaryPoolReusesMatchingReleasedTextures) {
+    testing::Harness h;
+    RenderTexture& a = RenderTexture::GetTemporary(64, 64);
+    RenderTexture::ReleaseTemporary(a);
+    EXPECT_EQ(&RenderTexture::GetTemporary(64, 64), &a) << "a released texture of the same shape is reused";
+    RenderTexture& other = RenderTexture::GetTemporary(64, 64);
+    EXPECT_NE(&other, &a) << "one in use is never handed out twice";
+    RenderTexture& deep = RenderTexture::GetTemporary(64, 64, 24);
+    EXPECT_NE(&deep, &a) << "depth is part of the shape";
+    EXPECT_EQ(RenderTexture::PoolSize(), 3u);
+    EXPECT_EQ(RenderTexture::PoolInUse(), 3u);
+    RenderTexture::ReleaseTemporary(other);
+    EXPECT_EQ(RenderTexture::PoolInUse(), 2u);
+    RenderTexture standalone(8, 8);
+    RenderTexture::ReleaseTemporary(standalone);
+    EXPECT_TRUE(h.ConsoleHas("not a temporary", LogLevel::Error));
+}
+
+TEST(RenderTextureTest, PoolIsEmptyAfterAStaticReset) {
+    {
+        testing::Harness h;
+        RenderTexture::GetTemporary(16, 16);
+    }
+    testing::Harness h;
+    EXPECT_EQ(RenderTexture::PoolSize(), 0u);
+}
+
+}  // namespace
+}  // namespace engine

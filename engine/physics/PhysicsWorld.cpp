@@ -24,8 +24,11 @@ std::unique_ptr<PhysicsWorld>& Slot() {
 StaticReset physicsReset([] { Slot() = std::make_unique<PhysicsWorld>(); });
 const int physicsSystem = Runtime::AddSystem(Phase::FixedStep, [] { PhysicsWorld::Get().Step(Time::FixedDeltaTime()); });
 
-// Touching, as opposed to the near points the simulation also keeps.
-constexpr float kTouchDistance = 1e-3f;
+// A trigger counts as touched when shapes overlap. A contact counts while the simulation
+// keeps its points (it drops them past its breaking distance), so a rolling ball's small
+// hops do not flicker Enter and Exit.
+constexpr float kTriggerTouch = 0.f;
+constexpr int kContactGraceSteps = 1;
 
 btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -485,7 +488,6 @@ std::map<PhysicsWorld::Key, PhysicsWorld::Pair> PhysicsWorld::Collect() {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() > kTouchDistance) continue;
             Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
             Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b) continue;
@@ -495,6 +497,7 @@ std::map<PhysicsWorld::Key, PhysicsWorld::Pair> PhysicsWorld::Collect() {
                 normal = -normal;
             }
             bool trigger = a->isTrigger || b->isTrigger;
+            if (trigger && pt.getDistance() > kTriggerTouch) continue;
             if (!trigger) {
                 // Contacts are reported when a simulated (not kinematic) body takes part.
                 Rigidbody* ra = a->AttachedRigidbody();
@@ -516,8 +519,18 @@ std::map<PhysicsWorld::Key, PhysicsWorld::Pair> PhysicsWorld::Collect() {
 void PhysicsWorld::Diff(std::map<Key, Pair> now) {
     // Snapshot of what to say, built before any callback can change the world.
     std::vector<std::pair<Pair, int>> events;
-    for (auto& [key, p] : current_)
-        if (!now.count(key)) events.emplace_back(p, 2);
+    for (auto& [key, p] : current_) {
+        if (now.count(key)) continue;
+        // A rolling ball's contact point is dropped and re-made in the next step; a contact
+        // missing for a single step is carried over so that does not read as Exit + Enter.
+        if (!p.trigger && p.missedSteps < kContactGraceSteps && p.a && p.b) {
+            Pair carried = p;
+            ++carried.missedSteps;
+            now.emplace(key, std::move(carried));
+            continue;
+        }
+        events.emplace_back(p, 2);
+    }
     for (auto& [key, p] : now) events.emplace_back(p, current_.count(key) ? 1 : 0);
     current_ = std::move(now);
     for (auto& [p, phase] : events) {

@@ -103,6 +103,7 @@ private:
         Ref<Collider> a, b;
         bool trigger = false;
         std::vector<ContactPoint> contacts;  // normals toward a
+        int missedSteps = 0;
     };
     using Key = std::pair<int, int>;
 

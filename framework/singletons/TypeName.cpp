@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <typeindex>
 
 namespace Velkor::Tools {
@@ -12,9 +13,17 @@ namespace {
 std::string Demangled(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    std::string text = status == 0 && name ? name.get() : type.name();
-    for (size_t at = text.find("::"); at != std::string::npos; at = text.find("::", at + 1)) text.replace(at, 2, ".");
-    return text;
+    std::string_view text = status == 0 && name ? name.get() : type.name();
+    std::string dotted;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "::") == 0) {
+            dotted.push_back('.');
+            ++i;
+        } else {
+            dotted.push_back(text[i]);
+        }
+    }
+    return dotted;
 }
 }  // namespace
 

@@ -16,6 +16,12 @@ using enginetest::Only;
 using enginetest::Recorder;
 using V = std::vector<std::string>;
 
+static size_t SceneObjectCount() {
+    size_t n = 0;
+    Runtime::ForEachObject([&](SceneObject&) { ++n; });
+    return n;
+}
+
 namespace {
 
 const auto reg = reflect::Register<Recorder, Behaviour>("enginetest.Recorder").Field("tag", &Recorder::tag);
@@ -273,6 +279,40 @@ TEST_F(LifecycleTest, HarnessResetsEngineStateBetweenRuns) {
         EXPECT_EQ(Time::FrameCount(), 0);
         EXPECT_EQ(Time::TimeScale(), 1.f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> hookLog;
+// Registered once per process, as the system's own start-up hooks are.
+const bool hooksRegistered = [] {
+    Application::BeforeFirstSceneLoad([] { hookLog.push_back("before:" + std::to_string(SceneObjectCount())); });
+    Application::AfterFirstSceneLoad([] { hookLog.push_back("after:" + std::to_string(SceneObjectCount())); });
+    return true;
+}();
+
+TEST_F(LifecycleTest, ProcessHooksRunAroundTheFirstSceneLoadOnly) {
+    ASSERT_TRUE(hooksRegistered);
+    h.SetAssetsRoot(GOLF_TEST_DIR "/engine/fixtures");
+    hookLog.clear();
+    ASSERT_TRUE(h.Load("Course"));
+    ASSERT_TRUE(h.Load("Course"));
+    ASSERT_EQ(hookLog.size(), 2u);
+    EXPECT_EQ(hookLog[0], "before:0");
+    EXPECT_NE(hookLog[1], "after:0");  // the scene's objects exist by then
+}
+
+TEST_F(LifecycleTest, LogMessagesReachListenersWithTheirType) {
+    std::vector<std::pair<std::string, LogType>> seen;
+    Application::OnLogMessage([&](const std::string& m, const std::string&, LogType t) { seen.push_back({m, t}); });
+    Debug::Log("one");
+    Debug::LogWarning("two");
+    Debug::LogError("three");
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, LogType>>{
+                        {"one", LogType::Log}, {"two", LogType::Warning}, {"three", LogType::Error}}));
+    EXPECT_TRUE(h.ConsoleHas("two", LogLevel::Warning));
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ ViewState MakeView(const Camera& cam) {
 void SortDraws(std::vector<DrawItem>& items) {
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.queue >= 2500 && a.distance != b.distance) return a.distance > b.distance;
         return a.order < b.order;
     });
@@ -75,10 +76,13 @@ void DrawScene(const Camera& cam, RenderTexture* target) {
     const Vector3 eye = cam.GetTransform().Position();
     for (size_t i = 0; i < items.size(); ++i) {
         items[i].order = static_cast<int>(i);
-        items[i].distance = glm::length(Vector3(items[i].model[3]) - eye);
+        items[i].distance = glm::length(items[i].center.value_or(Vector3(items[i].model[3])) - eye);
     }
     SortDraws(items);
-    for (const auto& item : items) backend.DrawMesh(*item.mesh, *item.material, item.model);
+    for (const auto& item : items) {
+        if (item.label) backend.DrawLabel(*item.label, item.labelColor, item.model);
+        else backend.DrawMesh(*item.mesh, *item.material, item.model);
+    }
 
     const Matrix4 viewProjection = cam.ProjectionMatrix() * cam.ViewMatrix();
     for (const auto& canvas : UiBatch::Canvases())

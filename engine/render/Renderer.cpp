@@ -60,7 +60,13 @@ void MeshRenderer::CollectDraws(const Camera&, std::vector<DrawItem>& out) {
     Mesh* m = filter ? filter->GetMesh() : nullptr;
     if (!m) return;
     const Material& mat = EffectiveMaterial();
-    out.push_back({m, &mat, GetTransform().LocalToWorldMatrix(), mat.RenderQueue(), 0, 0});
+    DrawItem item;
+    item.mesh = m;
+    item.material = &mat;
+    item.model = GetTransform().LocalToWorldMatrix();
+    item.queue = mat.RenderQueue();
+    item.sortingOrder = sortingOrder;
+    out.push_back(item);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,10 @@ struct DrawItem {
     int queue = 2000;
     float distance = 0;  // from the camera, filled in by the camera
     int order = 0;       // submission order, keeps sorts stable
+    int sortingOrder = 0;
+    std::optional<Vector3> center;  // where it sorts from; the model's origin when unset
+    const std::string* label = nullptr;  // a text mesh's text instead of a mesh
+    Color labelColor = Color::White();
 };
 
 // A component the cameras draw. Subclasses add their draw items for a camera.

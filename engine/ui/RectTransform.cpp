@@ -21,7 +21,10 @@ RectTransform& RectTransform::Create(std::string name, SceneObject* parent) {
 
 RectTransform& RectTransform::Ensure(SceneObject& object) {
     if (auto* rt = dynamic_cast<RectTransform*>(&object.GetTransform())) return *rt;
-    return static_cast<RectTransform&>(object.ReplaceTransform(std::make_unique<RectTransform>()));
+    auto& rt = static_cast<RectTransform&>(object.ReplaceTransform(std::make_unique<RectTransform>()));
+    // Records the pose the layout gives, so a later direct move of the transform is seen as one.
+    rt.SyncPose();
+    return rt;
 }
 
 RectTransform* RectTransform::ParentRect() const { return dynamic_cast<RectTransform*>(Parent()); }

@@ -102,7 +102,8 @@ GLuint Compile(GLenum kind, const std::string& source, const std::string& name) 
 
 class GlBackend final : public RenderBackend {
 public:
-    GlBackend(int width, int height, bool ownScreen) : ownScreen_(ownScreen) {
+    GlBackend(int width, int height, bool ownScreen, std::function<void()> present)
+        : ownScreen_(ownScreen), present_(std::move(present)) {
         glGenVertexArrays(1, &dynamicVao_);
         glGenBuffers(1, &dynamicVbo_);
         glBindVertexArray(dynamicVao_);
@@ -228,7 +229,10 @@ public:
 
     void Upload(const Texture2D& texture) override { TextureOf(texture); }
 
-    void Present() override { glFlush(); }
+    void Present() override {
+        if (present_) present_();
+        else glFlush();
+    }
 
 private:
     static bool SameBatch(const UiQuad& a, const UiQuad& b) {
@@ -434,6 +438,7 @@ private:
 
     OwnerToken owner_ = std::make_shared<bool>(true);
     bool ownScreen_;
+    std::function<void()> present_;
     std::unique_ptr<RenderTexture> screen_;
     std::unique_ptr<Texture2D> white_;
     std::unique_ptr<Material> blitMaterial_ = std::make_unique<Material>("blit");
@@ -446,8 +451,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateGlBackend(int screenWidth, int screenHeight, bool ownScreen) {
-    return std::make_unique<GlBackend>(screenWidth, screenHeight, ownScreen);
+std::unique_ptr<RenderBackend> CreateGlBackend(int screenWidth, int screenHeight, bool ownScreen,
+                                               std::function<void()> present) {
+    return std::make_unique<GlBackend>(screenWidth, screenHeight, ownScreen, std::move(present));
 }
 
 }  // namespace engine

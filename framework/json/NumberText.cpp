@@ -26,6 +26,58 @@ void AppendExponent(std::string& out, int exp) {
     out.append(buf, r.ptr);
 }
 
+
+// Splits "[-]d.ddde[+-]X" (to_chars scientific) into its digits and exponent.
+int SplitScientific(const char* p, const char* end, char* digits, int maxDigits, int& exp) {
+    if (*p == '-') ++p;
+    int n = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (IsDigit(*p) && n < maxDigits) digits[n++] = *p;
+    }
+    exp = 0;
+    std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, end, exp);
+    return n;
+}
+
+// The 15 significant digits of `value`, rounded from its exact value (slow path).
+int RoundedDigits(double value, char* digits, int& exp) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kDigits - 1);
+    return SplitScientific(buf, r.ptr, digits, kDigits, exp);
+}
+
+// Fast path: the shortest round-trip digits. With at most 15 of them they are exactly the
+// G15 digits (the shortest form lies within half an ulp, which is below half a unit of
+// the 15th digit). With 16 or 17, rounding them to 15 is correct unless the dropped tail
+// is near a half, where double rounding could differ from rounding the exact value;
+// those give -1 and take the slow path.
+int ShortestDigits(double value, char* digits, int& exp) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    char all[20];
+    int n = SplitScientific(buf, r.ptr, all, 17, exp);
+    if (n <= kDigits) {
+        std::memcpy(digits, all, std::size_t(n));
+        return n;
+    }
+    int tail = (all[kDigits] - '0') * 10 + (n > kDigits + 1 ? all[kDigits + 1] - '0' : 0);
+    if (tail >= 30 && tail <= 70) {
+        return -1;
+    }
+    std::memcpy(digits, all, kDigits);
+    if (tail > 50) {
+        int i = kDigits - 1;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i < 0) {
+            digits[0] = '1';
+            ++exp;
+        } else {
+            ++digits[i];
+        }
+    }
+    return kDigits;
+}
+
 }  // namespace
 
 void Append(std::string& out, double value) {
@@ -45,23 +97,15 @@ void Append(std::string& out, double value) {
         out.append(buf, r.ptr);
         return;
     }
-    // 15 significant digits, rounded: "d.ddddddddddddddde[+-]X".
-    char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kDigits - 1);
-    const char* p = buf;
-    if (*p == '-') {
-        out.push_back('-');
-        ++p;
-    }
-    char digits[kDigits];
-    int n = 0;
-    for (; p < r.ptr && *p != 'e'; ++p) {
-        if (IsDigit(*p)) {
-            digits[n++] = *p;
-        }
-    }
+    char digits[kDigits + 1];
     int exp = 0;
-    std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, r.ptr, exp);
+    int n = ShortestDigits(value, digits, exp);
+    if (n < 0) {
+        n = RoundedDigits(value, digits, exp);
+    }
+    if (value < 0) {
+        out.push_back('-');
+    }
     while (n > 1 && digits[n - 1] == '0') {
         --n;
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
+#include <cstdio>
+#include <random>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -378,4 +381,28 @@ TEST(JSONHandle, IteratesPairsAndChildren) {
     EXPECT_EQ(root->DeepChildren().size(), 4u);
 }
 
+}  // namespace
+
+namespace {
+// C's "%.15G" is the same general format (exponent digits and all) and is exactly
+// rounded, so it serves as the reference for the fast digit path.
+TEST(JSONNumberText, MatchesExactlyRoundedReferenceOnRandomDoubles) {
+    std::mt19937_64 rng(12345);
+    char ref[64];
+    int mismatches = 0;
+    for (int i = 0; i < 300000; ++i) {
+        uint64_t bits = rng();
+        double v = std::bit_cast<double>(bits);
+        if (i % 3 == 1) v = double(int64_t(bits >> 20)) / double(1 + (bits & 0xFFFF));
+        if (i % 3 == 2) v = double(bits % 100000000) / 1000.0;
+        if (!std::isfinite(v)) continue;
+        std::snprintf(ref, sizeof ref, "%.15G", v);
+        std::string expected = ref;
+        if (expected == "-0") expected = "0";
+        if (NumberText::Format(v) != expected && ++mismatches < 10) {
+            ADD_FAILURE() << expected << " vs " << NumberText::Format(v);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
 }  // namespace

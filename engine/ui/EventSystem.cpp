@@ -1,6 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/Find.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -12,6 +14,24 @@ namespace engine {
 
 static const auto reg = reflect::Register<EventSystem, Behaviour>("engine.EventSystem")
                             .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+
+namespace {
+// Fingers become pointer events after the input module has applied this frame's touches.
+void FeedFingers() {
+    EventSystem* es = EventSystem::Current();
+    if (!es) return;
+    for (Finger* f : Input::GetFingers()) {
+        if (f->WentDown) es->PointerDown(f->Index, f->StartScreenPosition);
+        if (f->IsDown && f->ScreenPosition != f->LastScreenPosition) es->PointerMove(f->Index, f->ScreenPosition);
+        if (f->WentUp) es->PointerUp(f->Index, f->ScreenPosition);
+    }
+}
+const int fingerSystem = Runtime::AddSystem(Phase::Input, FeedFingers, 10);
+const bool overUiHook = [] {
+    Input::SetOverUiTest([](Vector2 p) { return EventSystem::IsPointerOverUI(p); });
+    return true;
+}();
+}  // namespace
 
 EventSystem* EventSystem::Current() {
     for (EventSystem* es : FindObjectsOfType<EventSystem>())

@@ -1,6 +1,7 @@
 #include "engine/render/Graphics.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
@@ -26,6 +27,11 @@ State& S() {
 }
 
 // After the scenes' statics (textures hold GPU handles that must go before the backend).
+std::map<int, std::function<void()>>& OverlayPasses() {
+    static std::map<int, std::function<void()>> passes;
+    return passes;
+}
+
 StaticReset graphicsReset([] { S() = State{}; }, 50);
 
 const int renderSystem = Runtime::AddSystem(Phase::Render, [] {
@@ -44,6 +50,14 @@ NullBackend* Graphics::Recorder() { return dynamic_cast<NullBackend*>(S().backen
 
 void Graphics::SetAutoRender(bool on) { S().autoRender = on; }
 
+int Graphics::AddOverlayPass(std::function<void()> pass) {
+    static int next = 1;
+    OverlayPasses()[next] = std::move(pass);
+    return next++;
+}
+
+void Graphics::RemoveOverlayPass(int id) { OverlayPasses().erase(id); }
+
 void Graphics::Blit(const Texture& source, RenderTexture* destination, const Material* material) {
     Backend().Blit(source, destination, material);
     if (destination) destination->NoteDrawn();
@@ -58,6 +72,7 @@ void Graphics::RenderFrame() {
     const float w = static_cast<float>(std::max(1, Screen::Width())), h = static_cast<float>(std::max(1, Screen::Height()));
     const Matrix4 pixels = glm::ortho(0.f, w, 0.f, h, -1.f, 1.f);
     for (const UiCanvasBatch* canvas : UiBatch::Overlays()) backend.DrawUi(*canvas, pixels);
+    for (auto& [id, pass] : OverlayPasses()) pass();
     backend.Present();
     backend.EndFrame();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/render/RenderBackend.h"
@@ -29,6 +30,11 @@ public:
     static void RenderFrame();
     // Turns the per-frame render off (tests that only want on-demand renders).
     static void SetAutoRender(bool on);
+
+    // Drawn after the screen overlays, before the frame is shown, on the screen target
+    // (the debug panel draws here). Passes survive static resets: register once.
+    static int AddOverlayPass(std::function<void()> pass);
+    static void RemoveOverlayPass(int id);
 };
 
 }  // namespace engine

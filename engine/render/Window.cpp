@@ -37,6 +37,11 @@ void Teardown() {
     s = State{};
 }
 
+std::map<int, Window::EventListener>& Listeners() {
+    static std::map<int, Window::EventListener> listeners;
+    return listeners;
+}
+
 StaticReset windowReset([] { Teardown(); }, 60);
 
 const int pumpSystem = Runtime::AddSystem(Phase::Input, [] {
@@ -148,7 +153,24 @@ void Window::Close() { Teardown(); }
 
 void Window::PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) OnEvent(e);
+    while (SDL_PollEvent(&e)) {
+        bool taken = false;
+        for (auto& [id, listener] : Listeners()) taken = listener(&e) || taken;
+        // Window and quit events always reach the engine, whoever else wanted them.
+        if (!taken || e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) OnEvent(e);
+    }
 }
+
+int Window::AddEventListener(EventListener listener) {
+    static int next = 1;
+    Listeners()[next] = std::move(listener);
+    return next++;
+}
+
+void Window::RemoveEventListener(int id) { Listeners().erase(id); }
+
+void* Window::NativeWindow() { return S().window; }
+
+void* Window::NativeContext() { return S().context; }
 
 }  // namespace engine

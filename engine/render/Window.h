@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -15,6 +16,16 @@ public:
     static void Close();
     // Called by the runtime each frame while open; callable by hand in a custom loop.
     static void PumpEvents();
+
+    // Sees each raw SDL_Event (passed as `const SDL_Event*`) before the engine does;
+    // returning true keeps it from the game (the debug panel takes the pointer while
+    // hovered). Listeners survive static resets: register once.
+    using EventListener = std::function<bool(const void* sdlEvent)>;
+    static int AddEventListener(EventListener listener);
+    static void RemoveEventListener(int id);
+    // The SDL_Window* and SDL_GLContext while open (null otherwise), for GL-side tools.
+    static void* NativeWindow();
+    static void* NativeContext();
 };
 
 }  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/render/Rect.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// One glyph placed by a text layout: its rect in layout units (pen origin at 0, y up)
+// and its place in the atlas.
+struct GlyphQuad {
+    Rect rect;
+    Rect uv;
+};
+
+// Faces read from the system's font files at run time (never copied into the game): a
+// Latin face first, then fallbacks (the CJK collection) for characters it lacks. Glyphs
+// are rasterised on first use into one atlas per pixel size.
+class Font : public Asset {
+public:
+    Font();
+    ~Font() override;
+    // The shared default font; null when no font file could be found.
+    static Font* Default();
+    // Adds a face from a file (a .ttc collection takes its first face). False when unreadable.
+    bool AddFace(const std::string& path);
+    size_t FaceCount() const;
+
+    // Lays out UTF-8 text on one line per '\n'; characters no face has are skipped.
+    std::vector<GlyphQuad> LayoutLine(const std::string& utf8, int pixelSize, float& advance);
+    Texture2D* Atlas(int pixelSize);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

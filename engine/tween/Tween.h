@@ -32,7 +32,10 @@ public:
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween& SetUpdate(TweenUpdate update, bool unscaled = false);
     Tween& SetUpdate(bool unscaled);
-    // The object whose destruction kills the tween and which Tweens::Kill(target) matches.
+    // The object whose destruction kills the tween and which Tweens::Kill(target) matches
+    // (transform tweens target their Transform). A tween whose target is destroyed dies
+    // without its OnComplete, which would write through a dead reference; OnKill still runs,
+    // so owners that track their tweens hear of it.
     Tween& SetTarget(const Object& target);
     Tween& OnComplete(std::function<void()> fn);
     Tween& OnKill(std::function<void()> fn);

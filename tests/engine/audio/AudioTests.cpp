@@ -233,13 +233,27 @@ TEST(AudioSource, MuteAndVolumesReachTheDevice) {
     EXPECT_TRUE(f.source.IsPlaying()) << "muting does not stop";
 }
 
-TEST(Audio, SdlOutputWithoutHardwareFallsBackToTheNullDevice) {
-    engine::testing::Harness h;
+TEST(Audio, SdlOutputFallsBackToTheNullDeviceWithoutHardware) {
+    struct Case {
+        const char* driver;
+        bool opens;
+        const char* device;
+    };
+    // "dummy" is SDL's silent driver: it opens, so the real mixing path runs under test.
+    const Case cases[] = {{"no-such-driver", false, "null"}, {"dummy", true, "sdl"}};
     const char* old = std::getenv("SDL_AUDIODRIVER");
     std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_FALSE(Audio::UseSdlOutput());
+    for (auto& c : cases) {
+        engine::testing::Harness h;
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        EXPECT_EQ(Audio::UseSdlOutput(), c.opens) << c.driver;
+        EXPECT_STREQ(Audio::Device().Name(), c.device) << c.driver;
+        EXPECT_EQ(h.ConsoleHas("Audio: no output device", LogLevel::Warning), !c.opens) << c.driver;
+        auto clip = AudioClip::Create("tone", 2, 22050, std::vector<float>(4410, 0.2f));
+        int voice = Audio::Play(*clip, 1, true);
+        clip.reset();  // the voice keeps its samples alive
+        h.Advance(0.05);
+        Audio::Stop(voice);
+    }
     old ? setenv("SDL_AUDIODRIVER", saved.c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
-    EXPECT_STREQ(Audio::Device().Name(), "null");
-    EXPECT_TRUE(h.ConsoleHas("Audio: no output device", LogLevel::Warning));
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -325,6 +328,34 @@ TEST_F(ServicesManagerTest, MisconfiguredSettingsAreReported) {
     EXPECT_TRUE(h.ConsoleHas("the key Tests.Services.SyncOk is listed more than once", LogLevel::Error));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"init SyncOk"}));
     EXPECT_TRUE(registry.IsInitialized());
+}
+
+// The registry as the game scene holds it: its settings asset referenced from scene data,
+// a service component placed later in the same scene.
+TEST(ServicesManagerSceneTest, SceneLoadedRegistryReadsItsSettingsAssetAndFindsSceneServices) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "services-scene-fixture";
+    fs::remove_all(root);
+    fs::create_directories(root / "Scenes");
+    fs::create_directories(root / "Resources/ShellData");
+    std::ofstream(root / "Resources/ShellData/ServicesManagerSettings.json") << R"({
+        "type": "Velkor.Services.ServicesManagerSettings",
+        "fields": {"registeredServices": ["Tests.Services.SyncOk", "Tests.Services.ComponentService"],
+                   "servicesAssemblyNames": ["Tests.Services.SyncOk", "Tests.Services.ComponentService"]}})";
+    std::ofstream(root / "Scenes/Services.json") << R"({"objects": [
+        {"id": 1, "name": "Services", "components": [{"type": "Velkor.Services.ServicesManager", "id": 2,
+            "fields": {"Settings": {"asset": "ShellData/ServicesManagerSettings"}}}]},
+        {"id": 3, "name": "Shop", "components": [{"type": "Tests.Services.ComponentService", "id": 4}]}]})";
+    engine::testing::Harness h;
+    h.SetAssetsRoot(root.string());
+    ASSERT_TRUE(h.Load("Services"));
+    ServicesManager* registry = ServicesManager::Instance();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_TRUE(registry->IsInitialized());
+    auto* shop = registry->GetService<ComponentService>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->GetSceneObject().Name(), "Shop");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"init SyncOk", "init ComponentService"}));
 }
 
 }  // namespace

@@ -406,6 +406,17 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
     }
     body.setMassProps(mass, inertia);
     body.updateInertiaTensor();
+    // A struck ball covers more than its own size in one step; sweeping it keeps it from
+    // passing through thin walls.
+    if (mass > 0 && !b.children.empty()) {
+        btVector3 centre;
+        btScalar radius;
+        b.compound->getBoundingSphere(centre, radius);
+        body.setCcdMotionThreshold(radius * 0.5f);
+        body.setCcdSweptSphereRadius(radius * 0.5f);
+    } else {
+        body.setCcdMotionThreshold(0);
+    }
     // A body without colliders stays out of the simulation until it gets one.
     (void)was;
     if (b.registered && !b.children.empty()) AddBodyToWorld(b);

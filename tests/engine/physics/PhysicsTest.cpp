@@ -279,6 +279,48 @@ TEST(Physics, CallbacksMayDestroyOrSwitchOffWhatTheyTouch) {
     }
 }
 
+TEST(Physics, ChildColliderReportsToItsObjectAndTheBodysObject) {
+    engine::testing::Harness h;
+    auto& floor = SceneObject::Create("Floor");
+    floor.GetTransform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().size = {40, 1, 40};
+    auto& gate = SceneObject::Create("Gate");
+    gate.GetTransform().SetPosition({3, 1, 0});
+    auto& gateBox = gate.AddComponent<BoxCollider>();
+    gateBox.isTrigger = true;
+    gateBox.size = {1, 2, 4};
+    auto& cart = SceneObject::Create("Cart");
+    cart.GetTransform().SetPosition({0, 0.5f, 0});
+    auto& body = cart.AddComponent<Rigidbody>();
+    auto& cartLog = cart.AddComponent<Recorder>();
+    auto& wheel = SceneObject::Create("Wheel", &cart);
+    wheel.GetTransform().SetLocalPosition({0, 0, 0});
+    wheel.AddComponent<SphereCollider>();
+    auto& wheelLog = wheel.AddComponent<Recorder>();
+    h.Step(2);
+    body.AddForce({5, 0, 0}, ForceMode::VelocityChange);
+    h.Advance(3.0);
+    EXPECT_GT(cart.GetTransform().Position().x, 4.f) << "the child collider carries the body";
+    EXPECT_NEAR(wheel.GetTransform().Position().y, 0.5f, 0.05f);
+    for (auto* log : {&cartLog, &wheelLog}) {
+        EXPECT_EQ(log->Count("TriggerEnter Gate"), 1);
+        EXPECT_EQ(log->Count("TriggerExit Gate"), 1);
+        EXPECT_EQ(log->Count("CollisionEnter Floor"), 1);
+    }
+}
+
+TEST(Physics, FastBallDoesNotPassThroughAThinWall) {
+    Course c;
+    auto& wall = SceneObject::Create("Wall");
+    wall.GetTransform().SetPosition({6, 1, 0});
+    wall.AddComponent<BoxCollider>().size = {0.1f, 2, 4};
+    c.h.Step(2);
+    c.body.AddForce({100, 0, 0}, ForceMode::VelocityChange);  // 2 m per step
+    c.h.Advance(0.5);
+    EXPECT_LT(c.ball.GetTransform().Position().x, 6.f);
+    EXPECT_EQ(c.ballLog.Count("CollisionEnter Wall"), 1);
+}
+
 TEST(Physics, BallGrowingFromZeroScaleLandsOnTheFloor) {
     Course c;
     c.ball.GetTransform().SetLocalScale({0, 0, 0});

@@ -55,6 +55,7 @@ public:
     Storage::const_iterator begin() const { return m_Dict.begin(); }
     Storage::const_iterator end() const { return m_Dict.end(); }
     const Storage& Pairs() const { return m_Dict; }
+    void Reserve(std::size_t n) { m_Dict.reserve(n); }
     static const Storage& EmptyStorage();
 
     // The value under a key, or an absent node; no placeholder is made.

@@ -152,48 +152,104 @@ bool EqualsIgnoreCase(std::string_view s, std::string_view lowerWord) {
     return true;
 }
 
-// ParseElement: one finished token into a node added to the current container.
-void ParseElement(JSONNode* ctx, const std::string& token, const std::string& tokenName, bool quoted) {
-    if (!ctx) {
-        return;
-    }
-    JSONNodePtr node;
+// The node a finished token gives (ParseElement's first half); absent for "null".
+JSONNodePtr TokenNode(const std::string& token, bool quoted) {
     if (quoted) {
-        node = JSONStringPtr(std::make_shared<JSONString>(token));
-    } else if (token.size() == 4 && EqualsIgnoreCase(token, "true")) {
-        node = JSONBool::Make(true);
-    } else if (token.size() == 5 && EqualsIgnoreCase(token, "false")) {
-        node = JSONBool::Make(false);
-    } else if (token.size() == 4 && EqualsIgnoreCase(token, "null")) {
-        return;  // an absent node, which every Add ignores
-    } else {
-        double d = 0;
-        if (NumberText::Read(token, d)) {
-            node = JSONNumber::Make(d);
-        } else {
-            node = JSONStringPtr(std::make_shared<JSONString>(token));
-        }
+        return JSONStringPtr(std::make_shared<JSONString>(token));
     }
-    ctx->Add(std::string_view(tokenName), node);
+    if (token.size() == 4 && EqualsIgnoreCase(token, "true")) {
+        return JSONBool::Make(true);
+    }
+    if (token.size() == 5 && EqualsIgnoreCase(token, "false")) {
+        return JSONBool::Make(false);
+    }
+    if (token.size() == 4 && EqualsIgnoreCase(token, "null")) {
+        return {};  // an absent node, which every Add ignores
+    }
+    double d = 0;
+    if (NumberText::Read(token, d)) {
+        return JSONNumber::Make(d);
+    }
+    return JSONStringPtr(std::make_shared<JSONString>(token));
 }
 
-JSONNodePtr ParseText(std::string_view text) {
-    std::vector<JSONNodePtr> stack;
-    JSONNodePtr ctx;
-    std::string token;
-    std::string tokenName;
-    bool quoteMode = false;
-    bool tokenIsQuoted = false;
+// One parse. Children of the containers still open wait in one scratch list and each
+// container is filled through its Add, in order, when it closes (or at the end, when
+// left open). Nothing can look at an open container during a parse, so this gives the
+// same tree as adding each child at once, while every container's storage is allocated
+// once at its final size: growing thousands of small vectors one element at a time was
+// most of the parse time.
+class Parser {
+public:
+    JSONNodePtr Run(std::string_view text);
 
-    auto finishToken = [&] {
+private:
+    struct Pending {
+        std::string key;
+        JSONNodePtr node;
+    };
+    struct Open {
+        JSONNodePtr container;
+        std::size_t start;
+        bool isObject;
+    };
+
+    void AddToCurrent(const std::string& key, const JSONNodePtr& node) {
+        if (!stack.empty()) {
+            if (node.get()) {
+                scratch.push_back({stack.back().isObject ? key : std::string(), node});
+            }
+        } else if (ctx.get()) {
+            ctx->Add(std::string_view(key), node);
+        }
+    }
+    void FinishToken() {
         if (!token.empty() || tokenIsQuoted) {
-            ParseElement(ctx.get(), token, tokenName, tokenIsQuoted);
+            if (ctx.get()) {  // a value before the first bracket is dropped
+                AddToCurrent(tokenName, TokenNode(token, tokenIsQuoted));
+            }
         }
         tokenName.clear();
         token.clear();
         tokenIsQuoted = false;
-    };
+    }
+    void OpenContainer(bool isObject) {
+        if (stack.size() >= std::size_t(JSON::kMaxDepth)) {
+            throw JSONException("JSON Parse: Nesting deeper than 10000 levels.");
+        }
+        JSONNodePtr container = isObject ? JSONNodePtr(JSONObject::Make()) : JSONNodePtr(JSONArray::Make());
+        AddToCurrent(tokenName, container);
+        tokenName.clear();
+        token.clear();
+        ctx = container;
+        stack.push_back({std::move(container), scratch.size(), isObject});
+    }
+    void CloseTop() {
+        Open top = std::move(stack.back());
+        stack.pop_back();
+        std::size_t n = scratch.size() - top.start;
+        if (top.isObject) {
+            auto& obj = static_cast<JSONObject&>(*top.container);
+            obj.Reserve(n);
+            for (std::size_t i = top.start; i < scratch.size(); ++i) obj.Add(scratch[i].key, scratch[i].node);
+        } else {
+            auto& arr = static_cast<JSONArray&>(*top.container);
+            arr.Reserve(n);
+            for (std::size_t i = top.start; i < scratch.size(); ++i) arr.Add(scratch[i].node);
+        }
+        scratch.resize(top.start);
+    }
 
+    std::vector<Open> stack;
+    std::vector<Pending> scratch;
+    JSONNodePtr ctx;
+    std::string token;
+    std::string tokenName;
+    bool tokenIsQuoted = false;
+};
+
+JSONNodePtr Parser::Run(std::string_view text) {
+    bool quoteMode = false;
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
@@ -224,31 +280,19 @@ JSONNodePtr ParseText(std::string_view text) {
                 continue;
             }
             case kOpenObject:
-            case kOpenArray: {
-                if (stack.size() >= std::size_t(JSON::kMaxDepth)) {
-                    throw JSONException("JSON Parse: Nesting deeper than 10000 levels.");
-                }
-                JSONNodePtr container = cls == kOpenObject ? JSONNodePtr(JSONObject::Make()) : JSONNodePtr(JSONArray::Make());
-                if (ctx.get()) {
-                    ctx->Add(std::string_view(tokenName), container);
-                }
-                tokenName.clear();
-                token.clear();
-                ctx = container;
-                stack.push_back(std::move(container));
+            case kOpenArray:
+                OpenContainer(cls == kOpenObject);
                 break;
-            }
-            case kClose: {
+            case kClose:
                 if (stack.empty()) {
                     throw JSONException("JSON Parse: Too many closing brackets");
                 }
-                stack.pop_back();
-                finishToken();
+                FinishToken();  // into the container being closed, the current one
+                CloseTop();
                 if (!stack.empty()) {
-                    ctx = stack.back();
+                    ctx = stack.back().container;
                 }
                 break;
-            }
             case kColon:
                 tokenName.swap(token);
                 token.clear();
@@ -259,7 +303,7 @@ JSONNodePtr ParseText(std::string_view text) {
                 tokenIsQuoted = true;
                 break;
             case kComma:
-                finishToken();
+                FinishToken();
                 break;
             case kLineBreak:
             case kBlank:
@@ -273,8 +317,13 @@ JSONNodePtr ParseText(std::string_view text) {
     if (quoteMode) {
         throw JSONException("JSON Parse: Quotation marks seems to be messed up.");
     }
+    while (!stack.empty()) {
+        CloseTop();
+    }
     return ctx;
 }
+
+JSONNodePtr ParseText(std::string_view text) { return Parser().Run(text); }
 
 }  // namespace
 

@@ -49,9 +49,12 @@ int RoundedDigits(double value, char* digits, int& exp) {
 // Fast path: the shortest round-trip digits. With at most 15 of them they are exactly the
 // G15 digits (the shortest form lies within half an ulp, which is below half a unit of
 // the 15th digit). With 16 or 17, rounding them to 15 is correct unless the dropped tail
-// is near a half, where double rounding could differ from rounding the exact value;
-// those give -1 and take the slow path.
+// is within half an ulp of a half, where double rounding could differ from rounding the
+// exact value; those give -1 and take the slow path.
 int ShortestDigits(double value, char* digits, int& exp) {
+    if (!std::isnormal(value)) {
+        return -1;  // subnormals have fewer bits than 15 digits need; the argument fails
+    }
     char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     char all[20];
@@ -61,7 +64,11 @@ int ShortestDigits(double value, char* digits, int& exp) {
         return n;
     }
     int tail = (all[kDigits] - '0') * 10 + (n > kDigits + 1 ? all[kDigits + 1] - '0' : 0);
-    if (tail >= 30 && tail <= 70) {
+    // Half an ulp is at most 2^-53 of the value, i.e. below 1.11 * (d0 + 1) units of the
+    // 17th digit for a leading digit d0; inside that distance of the half the exact
+    // value may round the other way. One unit more for safety.
+    int window = (111 * (all[0] - '0' + 1) + 99) / 100 + 1;
+    if (tail >= 50 - window && tail <= 50 + window) {
         return -1;
     }
     std::memcpy(digits, all, kDigits);

@@ -390,7 +390,7 @@ TEST(JSONNumberText, MatchesExactlyRoundedReferenceOnRandomDoubles) {
     std::mt19937_64 rng(12345);
     char ref[64];
     int mismatches = 0;
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < 1000000; ++i) {
         uint64_t bits = rng();
         double v = std::bit_cast<double>(bits);
         if (i % 3 == 1) v = double(int64_t(bits >> 20)) / double(1 + (bits & 0xFFFF));

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/anim/IAnimatable.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
@@ -25,24 +26,88 @@ V Mix(V current, const AnimationTrack& track, float t, int count) {
     return current;
 }
 
-void ForAnimatables(SceneObject& o, const std::function<bool(IAnimatable&)>& fn) {
+bool IsColorTrack(const AnimationTrack& track) {
+    if (track.property == "color") return true;
+    for (int i = 1; i < 4; ++i)
+        if (!track.channels[i].Empty()) return true;
+    return false;
+}
+
+bool ApplyAnimatable(IAnimatable& a, const AnimationTrack& track, float t) {
+    if (!IsColorTrack(track))
+        return !track.channels[0].Empty() && a.SetAnimatedFloat(track.property, track.channels[0].Evaluate(t));
+    Color c = Color::White();
+    a.GetAnimatedColor(track.property, c);
+    Vector4 v = Mix(Vector4(c.r, c.g, c.b, c.a), track, t, 4);
+    return a.SetAnimatedColor(track.property, {v.x, v.y, v.z, v.w});
+}
+
+const reflect::FieldInfo* FieldOf(const Component& c, std::string_view name) {
+    const reflect::TypeInfo* type = reflect::Of(c);
+    if (!type) return nullptr;
+    for (const reflect::FieldInfo* f : type->AllFields())
+        if (f->name == name) return f;
+    return nullptr;
+}
+
+// Writes through the component's reflected field, shaped like its current value: a bool
+// takes "> 0.5", a number the value, an array (colour, vector) the channels that have keys.
+bool ApplyField(Component& c, const reflect::FieldInfo& f, const AnimationTrack& track, float t) {
+    reflect::SaveContext save;
+    reflect::Json value = f.write(c, save);
+    const AnimationCurve& first = track.channels[0];
+    if (value.is_boolean() || value.is_number()) {
+        if (first.Empty()) return false;
+        float v = first.Evaluate(t);
+        value = value.is_boolean() ? reflect::Json(v > 0.5f) : reflect::Json(v);
+    } else if (value.is_string() || value.is_array()) {
+        if (value.is_string()) {
+            Color col = reflect::ParseColor(value);
+            value = reflect::Json::array({col.r, col.g, col.b, col.a});
+        }
+        for (size_t i = 0; i < value.size() && i < 4; ++i)
+            if (!track.channels[i].Empty()) value[i] = track.channels[i].Evaluate(t);
+    } else {
+        return false;
+    }
+    reflect::LoadContext load;
+    f.read(c, value, load);
+    return true;
+}
+
+// "alpha" on a component without such a field is the alpha of its colour (images, texts).
+bool ApplyReflected(Component& c, const AnimationTrack& track, float t) {
+    if (const reflect::FieldInfo* f = FieldOf(c, track.property)) return ApplyField(c, *f, track, t);
+    if (track.property != "alpha") return false;
+    const reflect::FieldInfo* color = FieldOf(c, "color");
+    if (!color) return false;
+    AnimationTrack asAlpha;
+    asAlpha.channels[3] = track.channels[0];
+    return ApplyField(c, *color, asAlpha, t);
+}
+
+bool Matches(const Component& c, const reflect::TypeInfo* filter) {
+    if (!filter) return true;
+    const reflect::TypeInfo* type = reflect::Of(c);
+    return type && type->IsSubclassOf(*filter);
+}
+
+void ApplyToComponents(SceneObject& o, const AnimationTrack& track, float t) {
+    const reflect::TypeInfo* filter = track.component.empty() ? nullptr : reflect::Find(track.component);
+    if (!track.component.empty() && !filter) return;
+    std::vector<Component*> targets;
     for (auto& c : o.Components())
-        if (auto* a = dynamic_cast<IAnimatable*>(c.get()); a && !c->IsDestroyed()) fn(*a);
-}
-
-void ApplyColor(SceneObject& o, const AnimationTrack& track, float t) {
-    ForAnimatables(o, [&](IAnimatable& a) {
-        Color c = Color::White();
-        a.GetAnimatedColor(track.property, c);
-        Vector4 v = Mix(Vector4(c.r, c.g, c.b, c.a), track, t, 4);
-        return a.SetAnimatedColor(track.property, {v.x, v.y, v.z, v.w});
-    });
-}
-
-void ApplyFloat(SceneObject& o, const AnimationTrack& track, float t) {
-    if (track.channels[0].Empty()) return;
-    float v = track.channels[0].Evaluate(t);
-    ForAnimatables(o, [&](IAnimatable& a) { return a.SetAnimatedFloat(track.property, v); });
+        if (!c->IsDestroyed() && Matches(*c, filter)) targets.push_back(c.get());
+    if (track.property == "enabled") {
+        // Only with a named component: a bare "enabled" would switch off the animator too.
+        if (!filter || track.channels[0].Empty()) return;
+        for (Component* c : targets) Runtime::SetComponentEnabled(*c, track.channels[0].Evaluate(t) > 0.5f);
+        return;
+    }
+    for (Component* c : targets) {
+        auto* a = dynamic_cast<IAnimatable*>(c);
+        if (!(a && ApplyAnimatable(*a, track, t))) ApplyReflected(*c, track, t);
+    }
 }
 
 using Apply = void (*)(SceneObject&, const AnimationTrack&, float);
@@ -68,7 +133,6 @@ const std::map<std::string, Apply, std::less<>>& Appliers() {
              Transform& x = o.GetTransform();
              x.SetLocalEulerAngles(Mix(x.LocalEulerAngles(), tr, t, 3));
          }},
-        {"color", ApplyColor},
     };
     return table;
 }
@@ -94,7 +158,7 @@ void AnimationClip::Sample(SceneObject& root, float time) const {
         SceneObject* target = track.path.empty() ? &root : root.FindChild(track.path);
         if (!target || target->IsDestroyed()) continue;
         auto it = Appliers().find(track.property);
-        (it != Appliers().end() ? it->second : ApplyFloat)(*target, track, time);
+        (it != Appliers().end() ? it->second : ApplyToComponents)(*target, track, time);
     }
 }
 
@@ -111,6 +175,7 @@ void Codec<AnimationTrack>::Read(const Json& j, AnimationTrack& out, LoadContext
     StructReader<AnimationTrack> r(j, t, ctx);
     r.Field("path", &AnimationTrack::path);
     r.Field("property", &AnimationTrack::property);
+    r.Field("component", &AnimationTrack::component);
     if (t.property.empty()) throw DataError("/property", "the animated property's name");
     auto readChannel = [&](const char* key, int index) {
         auto it = j.find(key);
@@ -129,6 +194,7 @@ void Codec<AnimationTrack>::Read(const Json& j, AnimationTrack& out, LoadContext
 
 Json Codec<AnimationTrack>::Write(const AnimationTrack& t, SaveContext& ctx) {
     Json o = {{"path", t.path}, {"property", t.property}};
+    if (!t.component.empty()) o["component"] = t.component;
     for (int i = 0; i < 4; ++i)
         if (!t.channels[i].Empty()) o[kChannelKeys[i][0]] = WriteValue(t.channels[i], ctx);
     return o;

@@ -15,11 +15,14 @@ class SceneObject;
 // as it is, so a clip can move only y or fade only alpha.
 //  - "active" (> 0.5 is active), "position" / "scale" / "rotation" (local; rotation in
 //    Euler degrees) on the transform;
-//  - "color" and any other name (e.g. "alpha", "interactable") go to the object's
-//    components that implement IAnimatable.
+//  - "enabled" switches the components of type `component` (a collider, a behaviour);
+//  - any other name ("alpha", "color", "interactable"...) goes to the object's components
+//    (those of type `component`, when given): first through IAnimatable, else through the
+//    reflected field of that name; "alpha" falls back to the alpha of a "color" field.
 struct AnimationTrack {
     std::string path;  // "" is the animator's own object, else a child path "a/b"
     std::string property;
+    std::string component;  // a registered type name, optional
     std::array<AnimationCurve, 4> channels;
 
     float EndTime() const;

@@ -269,3 +269,60 @@ TEST(AnimatorOverrideController, LoadsFromData) {
     f.h.Step(1);
     EXPECT_EQ(f.animator.GetCurrentAnimatorClipInfo()[0].name, "ShowFast");
 }
+
+namespace {
+
+// Components the animator knows only through their reflected fields.
+struct FadeGroup : Behaviour {
+    float alpha = 1;
+    bool interactable = true;
+};
+struct Tint : Behaviour {
+    Color color = {0.2f, 0.4f, 0.6f, 1};
+};
+struct Zone : Behaviour {};
+
+const auto regFade = reflect::Register<FadeGroup, Behaviour>("tests.FadeGroup")
+                         .Field("alpha", &FadeGroup::alpha)
+                         .Field("interactable", &FadeGroup::interactable);
+const auto regTint = reflect::Register<Tint, Behaviour>("tests.Tint").Field("color", &Tint::color);
+const auto regZone = reflect::Register<Zone, Behaviour>("tests.Zone");
+
+}  // namespace
+
+TEST(AnimationClip, TracksReachReflectedFieldsAndComponentFlags) {
+    engine::testing::Harness h;
+    auto& root = SceneObject::Create("Hole");
+    auto& group = root.AddComponent<FadeGroup>();
+    auto& tint = SceneObject::Create("Flag", &root).AddComponent<Tint>();
+    auto& zone = SceneObject::Create("HoleVictory", &root).AddComponent<Zone>();
+    auto& other = zone.GetSceneObject().AddComponent<FadeGroup>();
+
+    AnimationClip clip;
+    reflect::LoadContext ctx;
+    reflect::ReadValue(reflect::Json::parse(R"([
+        {"property": "alpha", "curve": [{"time": 0, "value": 1, "outTangent": -1}, {"time": 1, "value": 0, "inTangent": -1}]},
+        {"property": "interactable", "curve": [{"time": 0, "value": 1}, {"time": 0.5, "value": 0}]},
+        {"path": "Flag", "property": "alpha", "curve": [{"time": 0, "value": 0.25}]},
+        {"path": "Flag", "property": "color", "r": [{"time": 0, "value": 1}]},
+        {"path": "HoleVictory", "property": "enabled", "component": "tests.Zone",
+         "curve": [{"time": 0, "value": 1}, {"time": 1, "value": 0}]}
+    ])"),
+                       clip.tracks, ctx);
+    struct Case {
+        float time;
+        float alpha;
+        bool interactable;
+        bool zoneEnabled;
+    };
+    const Case cases[] = {{0, 1, true, true}, {0.4f, 0.6f, false, true}, {1, 0, false, false}};
+    for (auto& c : cases) {
+        clip.Sample(root, c.time);
+        EXPECT_NEAR(group.alpha, c.alpha, 1e-5f) << c.time;
+        EXPECT_EQ(group.interactable, c.interactable) << c.time;
+        EXPECT_EQ(zone.Enabled(), c.zoneEnabled) << c.time;
+    }
+    EXPECT_EQ(tint.color, (Color{1, 0.4f, 0.6f, 0.25f})) << "alpha of the colour, red channel only";
+    EXPECT_TRUE(other.Enabled()) << "\"enabled\" touches only the named component type";
+    EXPECT_EQ(other.alpha, 1);
+}

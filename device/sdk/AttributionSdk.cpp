@@ -1,0 +1,14 @@
+#include "device/sdk/AttributionSdk.h"
+
+namespace device {
+
+CallLog& AttributionSdk::Log() {
+    static CallLog log;
+    return log;
+}
+
+void AttributionSdk::TrackEvent(const std::string& token) { Log().Record("attribution", "trackEvent", {token}); }
+
+void AttributionSdk::Reset() { Log().Clear(); }
+
+}  // namespace device

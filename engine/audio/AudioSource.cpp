@@ -40,7 +40,7 @@ const int audioSystem = Runtime::AddSystem(Phase::FrameEnd, [] {
     double dt = Time::UnscaledDeltaTime();
     for (auto& s : list)
         if (s) s->Tick(dt);
-    std::erase_if(Playing(), [](const Ref<AudioSource>& s) { return !s || !s->IsPlaying(); });
+    std::erase_if(Playing(), [](const Ref<AudioSource>& s) { return !s || !s->IsPlayingOrPaused(); });
 });
 
 StaticReset audioSourcesReset([] {
@@ -48,9 +48,19 @@ StaticReset audioSourcesReset([] {
     AudioListener::Reset();
 });
 
+// Paused sources stay listed so that resuming them needs no bookkeeping.
+void Track(AudioSource& source) {
+    Ref<AudioSource> ref(source);
+    if (std::find(Playing().begin(), Playing().end(), ref) == Playing().end()) Playing().push_back(ref);
+}
+
 }  // namespace
 
 void AudioSource::Play() {
+    if (!IsActiveAndEnabled()) {
+        Debug::LogWarning("AudioSource on '" + GetSceneObject().Name() + "' cannot play while disabled or inactive");
+        return;
+    }
     StopVoice();
     AudioClip* c = clip.Get();
     if (!c) {
@@ -62,8 +72,7 @@ void AudioSource::Play() {
     paused_ = false;
     playing_ = true;
     voice_ = Audio::Play(*c, EffectiveVolume(), loop);
-    if (std::find(Playing().begin(), Playing().end(), Ref<AudioSource>(*this)) == Playing().end())
-        Playing().push_back(Ref<AudioSource>(*this));
+    Track(*this);
 }
 
 void AudioSource::StopVoice() {

@@ -17,6 +17,7 @@ public:
     // Fire and forget, on top of whatever the source is playing; not part of IsPlaying.
     void PlayOneShot(AudioClip& clip, float volumeScale = 1);
     bool IsPlaying() const { return playing_ && !paused_; }
+    bool IsPlayingOrPaused() const { return playing_; }
     // Seconds into the clip.
     float GetTime() const { return static_cast<float>(time_); }
     void SetTime(float seconds);

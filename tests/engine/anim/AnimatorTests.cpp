@@ -225,6 +225,22 @@ TEST(Animator, MisuseIsReportedNotApplied) {
     EXPECT_TRUE(f.h.ConsoleHas("no state 'Nowhere'", LogLevel::Warning));
 }
 
+TEST(Animator, BindsTheControllerNamedInSceneData) {
+    engine::testing::Harness h;
+    h.SetAssetsRoot(GOLF_TEST_DIR "/engine/anim/fixtures");
+    ASSERT_TRUE(h.Load("Panel"));
+    auto* panel = SceneObject::Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    auto* animator = panel->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_NE(animator->GetController(), nullptr);
+    EXPECT_EQ(animator->CurrentStateName(), "Hidden");
+    animator->SetBool("Visible", true);
+    h.Advance(0.25);
+    EXPECT_EQ(animator->CurrentStateName(), "Shown");
+    EXPECT_GT(panel->GetComponent<AnimReceiver>()->alpha, 0.f);
+}
+
 TEST(AnimatorOverrideController, ReplacesClipsOfTheBase) {
     PanelFixture f;
     auto* base = Resources::Load<RuntimeAnimatorController>("Anim/Panel");

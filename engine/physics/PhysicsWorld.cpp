@@ -388,7 +388,14 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
     for (auto* c : b.children)
         compound->addChildShape(Pose(c->State().offsetPos, c->State().offsetRot), c->State().shape.get());
     btRigidBody& body = *b.body;
-    body.setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(b.empty.get()) : compound.get());
+    // One centred collider is used as the body's shape itself: swept motion only works on
+    // convex shapes, and its own inertia is exact (a ball rolls as a ball).
+    bool direct = b.children.size() == 1 && b.children[0]->State().offsetPos == Vector3(0) &&
+                  b.children[0]->State().offsetRot == Quaternion(1, 0, 0, 0);
+    btCollisionShape* shape = b.children.empty() ? static_cast<btCollisionShape*>(b.empty.get())
+                              : direct           ? b.children[0]->State().shape.get()
+                                                 : compound.get();
+    body.setCollisionShape(shape);
     b.compound = std::move(compound);
 
     float mass = b.owner.isKinematic ? 0.f : std::max(b.owner.mass, 1e-7f);
@@ -411,7 +418,7 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
     if (mass > 0 && !b.children.empty()) {
         btVector3 centre;
         btScalar radius;
-        b.compound->getBoundingSphere(centre, radius);
+        shape->getBoundingSphere(centre, radius);
         body.setCcdMotionThreshold(radius * 0.5f);
         body.setCcdSweptSphereRadius(radius * 0.5f);
     } else {
@@ -521,7 +528,9 @@ std::map<PhysicsWorld::Key, PhysicsWorld::Pair> PhysicsWorld::Collect() {
                 it->second.b = b;
                 it->second.trigger = trigger;
             }
-            if (!trigger) it->second.contacts.push_back({Gl(pt.getPositionWorldOnB()), normal, pt.getDistance()});
+            // Midway between the two surfaces, so it reads the same from either side.
+            Vector3 at = (Gl(pt.getPositionWorldOnA()) + Gl(pt.getPositionWorldOnB())) * 0.5f;
+            if (!trigger) it->second.contacts.push_back({at, normal, pt.getDistance()});
         }
     }
     return now;

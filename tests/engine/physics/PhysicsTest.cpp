@@ -230,7 +230,7 @@ TEST(Physics, RayHitsTheBallAndNamesItsBody) {
 TEST(Physics, BallDroppedOnTheFloorReportsOneCollisionOnBothSides) {
     Course c;
     Recorder& floorLog = c.floor.AddComponent<Recorder>();
-    c.ball.GetTransform().SetPosition({0, 3, 0});
+    c.ball.GetTransform().SetPosition({0, 1.5f, 0});  // lands at about 4.4 m/s
     c.h.Advance(2.0);
     ASSERT_EQ(c.ballLog.Count("CollisionEnter Floor"), 1);
     EXPECT_EQ(floorLog.Count("CollisionEnter Ball"), 1);
@@ -240,7 +240,7 @@ TEST(Physics, BallDroppedOnTheFloorReportsOneCollisionOnBothSides) {
     ASSERT_FALSE(hit.contacts.empty());
     EXPECT_NEAR(hit.contacts[0].normal.y, 1.f, 1e-3f) << "normals point toward the receiver";
     EXPECT_NEAR(hit.contacts[0].point.y, 0.f, 0.05f);
-    EXPECT_LT(hit.relativeVelocity.y, -5.f) << "it was falling when it hit";
+    EXPECT_LT(hit.relativeVelocity.y, -3.f) << "it was falling when it hit";
     EXPECT_NEAR(floorLog.collisions.front().contacts[0].normal.y, -1.f, 1e-3f);
     EXPECT_EQ(floorLog.collisions.front().rigidbody.Get(), &c.body);
 }
@@ -312,12 +312,12 @@ TEST(Physics, ChildColliderReportsToItsObjectAndTheBodysObject) {
 TEST(Physics, FastBallDoesNotPassThroughAThinWall) {
     Course c;
     auto& wall = SceneObject::Create("Wall");
-    wall.GetTransform().SetPosition({6, 1, 0});
+    wall.GetTransform().SetPosition({5, 1, 0});
     wall.AddComponent<BoxCollider>().size = {0.1f, 2, 4};
     c.h.Step(2);
     c.body.AddForce({100, 0, 0}, ForceMode::VelocityChange);  // 2 m per step
     c.h.Advance(0.5);
-    EXPECT_LT(c.ball.GetTransform().Position().x, 6.f);
+    EXPECT_LT(c.ball.GetTransform().Position().x, 5.f);
     EXPECT_EQ(c.ballLog.Count("CollisionEnter Wall"), 1);
 }
 

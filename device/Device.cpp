@@ -42,8 +42,11 @@ void RegisterBuiltIns() {
     StoragePlugin::Register();
 }
 
-// The advertising-id worker joins before anything it might touch is torn down.
-[[maybe_unused]] const engine::StaticReset reset_([] { Device::Reset(); }, -50);
+// Answers in flight on worker threads finish before the scenes they may touch are torn
+// down; the rest resets after the teardown, so calls made from OnDestroy hooks do not land
+// in the next test's logs.
+[[maybe_unused]] const engine::StaticReset joinWorkers_([] { AdvertisingId::WaitForWorkers(); }, -150);
+[[maybe_unused]] const engine::StaticReset reset_([] { Device::Reset(); });
 // A process that never runs the static resets (the app) still starts with a device.
 [[maybe_unused]] const bool booted_ = (Device::Reset(), true);
 }  // namespace

@@ -59,6 +59,53 @@ void SpriteRenderer::CollectDraws(const Camera&, std::vector<DrawItem>& out) {
     out.push_back(item);
 }
 
+namespace {
+
+TextMesh::GlyphLayout& Layout() {
+    static TextMesh::GlyphLayout layout;
+    return layout;
+}
+
+// Anchor -> the fraction of the text's width and height that sits left of / below the origin.
+Vector2 AnchorShift(TextAnchor anchor) {
+    int i = static_cast<int>(anchor);
+    return {(i % 3) * 0.5f, 1.f - (i / 3) * 0.5f};
+}
+
+}  // namespace
+
+void TextMesh::SetGlyphLayout(GlyphLayout layout) { Layout() = std::move(layout); }
+
+bool TextMesh::BuildGlyphMesh() {
+    if (!Layout()) return false;
+    const int pixelSize = fontSize > 0 ? fontSize : 13;
+    std::vector<TextGlyph> glyphs;
+    float width = 0;
+    Texture* atlas = Layout()(text, pixelSize, glyphs, width);
+    if (!atlas || glyphs.empty()) return false;
+    if (!mesh_) {
+        mesh_ = std::make_unique<Mesh>();
+        mesh_->SetName("TextMesh");
+        material_ = std::make_unique<Material>("sprite");
+        material_->SetName("Font Material");
+    }
+    material_->SetMainTexture(atlas);
+    const float scale = characterSize / 10.f;
+    const Vector2 shift = AnchorShift(anchor) * Vector2(width, static_cast<float>(pixelSize));
+    mesh_->Clear();
+    for (const TextGlyph& g : glyphs) {
+        uint32_t base = static_cast<uint32_t>(mesh_->vertices.size());
+        Rect r(g.rect.x - shift.x, g.rect.y - shift.y, g.rect.width, g.rect.height);
+        for (Vector2 p : {r.Min(), Vector2(r.x, r.YMax()), r.Max(), Vector2(r.XMax(), r.y)})
+            mesh_->vertices.push_back(Vector3(p * scale, 0));
+        mesh_->uv.insert(mesh_->uv.end(), {g.uv.Min(), {g.uv.x, g.uv.YMax()}, g.uv.Max(), {g.uv.XMax(), g.uv.y}});
+        for (int k = 0; k < 4; ++k) mesh_->normals.push_back({0, 0, -1}), mesh_->colors.push_back(color);
+        mesh_->indices.insert(mesh_->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    mesh_->MarkChanged();
+    return true;
+}
+
 void TextMesh::CollectDraws(const Camera&, std::vector<DrawItem>& out) {
     if (text.empty()) return;
     DrawItem item;
@@ -67,6 +114,11 @@ void TextMesh::CollectDraws(const Camera&, std::vector<DrawItem>& out) {
     item.model = GetTransform().LocalToWorldMatrix();
     item.queue = 3000;
     item.sortingOrder = sortingOrder;
+    out.push_back(item);
+    if (!BuildGlyphMesh()) return;
+    item.label = nullptr;
+    item.mesh = mesh_.get();
+    item.material = material_.get();
     out.push_back(item);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -28,9 +31,24 @@ private:
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 enum class TextAlignment { Left, Center, Right };
 
-// Text placed in the world. Backends without a glyph atlas record the text only.
+// One laid-out glyph: its rect in pixels at the asked size (pen origin at 0, y up) and its
+// place in the atlas.
+struct TextGlyph {
+    Rect rect;
+    Rect uv;
+};
+
+// Text placed in the world, characterSize world units per 10 pixels of font size. Glyphs
+// come from the layout the UI's fonts provide (SetGlyphLayout); until one is set, text
+// meshes are recorded by the backend but draw no glyphs.
 class TextMesh : public Renderer {
 public:
+    // Lays `text` out at `pixelSize`, filling glyphs and the line width; returns the atlas
+    // (null when nothing can be drawn). Set once at start-up; it survives static resets.
+    using GlyphLayout =
+        std::function<Texture*(const std::string& text, int pixelSize, std::vector<TextGlyph>& glyphs, float& width)>;
+    static void SetGlyphLayout(GlyphLayout layout);
+
     std::string text;
     Color color = Color::White();
     float characterSize = 1.f;
@@ -39,6 +57,11 @@ public:
     TextAlignment alignment = TextAlignment::Left;
 
     void CollectDraws(const Camera& camera, std::vector<DrawItem>& out) override;
+
+private:
+    bool BuildGlyphMesh();
+    std::unique_ptr<Mesh> mesh_;
+    std::unique_ptr<Material> material_;
 };
 
 }  // namespace engine

@@ -78,10 +78,28 @@ TEST_F(Renderers, SpriteDrawsItsTextureTintedWithoutTouchingASharedMaterial) {
     EXPECT_EQ(shared.MainTexture(), nullptr);
 }
 
-TEST_F(Renderers, TextMeshTextIsRecorded) {
+TEST_F(Renderers, TextMeshTextIsRecordedAndDrawsGlyphsWhenALayoutIsSet) {
     auto& text = SceneObject::Create("label").AddComponent<TextMesh>();
     text.text = "+100";
     EXPECT_EQ(Frame().labels, std::vector<std::string>{"+100"});
+    EXPECT_TRUE(Graphics::Recorder()->Last().draws.empty()) << "no glyph source yet";
+
+    Texture2D atlas(16, 16);
+    // Two 10 x 20 glyphs side by side on a 20-pixel line.
+    TextMesh::SetGlyphLayout([&](const std::string&, int size, std::vector<TextGlyph>& glyphs, float& width) {
+        glyphs = {{Rect(0, 0, 10, 20), Rect(0, 0, 0.5f, 1)}, {Rect(10, 0, 10, 20), Rect(0.5f, 0, 0.5f, 1)}};
+        width = 20;
+        EXPECT_EQ(size, 20);
+        return &atlas;
+    });
+    text.fontSize = 20;
+    text.characterSize = 1;
+    text.anchor = TextAnchor::MiddleCenter;
+    const FrameRecord& f = Frame();
+    TextMesh::SetGlyphLayout(nullptr);
+    ASSERT_EQ(f.draws.size(), 1u);
+    EXPECT_EQ(f.draws[0].mesh, "TextMesh");
+    EXPECT_EQ(f.draws[0].shader, "sprite");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Renders for real through EGL (Mesa's llvmpipe needs no display) and checks pixels.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,7 +109,7 @@ TEST_F(OffscreenRender, UiOverlayDrawsOnTopAndBlendsByAlpha) {
 
 TEST_F(OffscreenRender, ScreenshotWritesADecodablePng) {
     MakeCamera({1, 1, 0, 1});
-    auto path = std::filesystem::temp_directory_path() / "render_offscreen_shot.png";
+    auto path = std::filesystem::temp_directory_path() / ("render_offscreen_shot-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(Screenshot::RenderAndSave(path.string()));
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -334,7 +335,7 @@ TEST_F(ServicesManagerTest, MisconfiguredSettingsAreReported) {
 // a service component placed later in the same scene.
 TEST(ServicesManagerSceneTest, SceneLoadedRegistryReadsItsSettingsAssetAndFindsSceneServices) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "services-scene-fixture";
+    const fs::path root = fs::temp_directory_path() / ("services-scene-fixture-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "Scenes");
     fs::create_directories(root / "Resources/ShellData");

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +29,7 @@ std::optional<Line> OnlyLine(const engine::testing::Harness& h) {
 class ShellLogWithoutAssetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() / "shelllog-empty-assets";
+        root_ = std::filesystem::temp_directory_path() / ("shelllog-empty-assets-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root_);
         h.SetAssetsRoot(root_.string());
     }

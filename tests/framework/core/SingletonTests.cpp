@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -135,7 +136,7 @@ TEST(SingletonTest, MadeOnceOnFirstUse) {
 class AssetSingletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() / "asset-singleton-fixture";
+        root_ = std::filesystem::temp_directory_path() / ("asset-singleton-fixture-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root_);
         Write("Resources/RootAndShell.json", "Tests.Singletons.RootAndShell", "root");
         Write("Resources/ShellData/RootAndShell.json", "Tests.Singletons.RootAndShell", "shell");

@@ -111,7 +111,12 @@ bool Font::AddFace(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     auto face = std::make_unique<Impl::Face>();
-    face->data.assign(std::istreambuf_iterator<char>(in), {});
+    // One read of the whole file: the CJK collection is tens of megabytes.
+    in.seekg(0, std::ios::end);
+    face->data.resize(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(face->data.data()), static_cast<std::streamsize>(face->data.size()));
+    if (!in || face->data.empty()) return false;
     int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) return false;
     impl_->faces.push_back(std::move(face));
@@ -121,6 +126,14 @@ bool Font::AddFace(const std::string& path) {
 size_t Font::FaceCount() const { return impl_->faces.size(); }
 
 Texture2D* Font::Atlas(int pixelSize) { return impl_->SheetFor(pixelSize).texture.get(); }
+
+float Font::Ascent(int pixelSize) const {
+    if (impl_->faces.empty()) return 0;
+    const stbtt_fontinfo& info = impl_->faces.front()->info;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    return static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
+}
 
 std::vector<GlyphQuad> Font::LayoutLine(const std::string& utf8, int pixelSize, float& advance) {
     std::vector<GlyphQuad> out;

@@ -33,6 +33,9 @@ public:
     // Lays out UTF-8 text on one line per '\n'; characters no face has are skipped.
     std::vector<GlyphQuad> LayoutLine(const std::string& utf8, int pixelSize, float& advance);
     Texture2D* Atlas(int pixelSize);
+    // How far the first face rises above the baseline at this size (0 without faces);
+    // text blocks hang their first line from it.
+    float Ascent(int pixelSize) const;
 
 private:
     struct Impl;

@@ -189,8 +189,8 @@ void JSONLazyCreator::Serialize(BinaryWriter& w) const { w.WriteByte(uint8_t(JSO
 
 namespace {
 JSONNodePtr ReadNode(BinaryReader& r, int depth) {
-    if (depth > JSON::kMaxDepth) {
-        throw JSONException("Error deserializing JSON. Nesting deeper than 10000 levels.");
+    if (depth >= JSON::kMaxDepth) {
+        throw JSONException("Error deserializing JSON. Nesting deeper than " + std::to_string(JSON::kMaxDepth) + " levels.");
     }
     uint8_t tag = r.ReadByte();
     switch (JSONNodeType(tag)) {

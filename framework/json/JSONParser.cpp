@@ -215,7 +215,7 @@ private:
     }
     void OpenContainer(bool isObject) {
         if (stack.size() >= std::size_t(JSON::kMaxDepth)) {
-            throw JSONException("JSON Parse: Nesting deeper than 10000 levels.");
+            throw JSONException("JSON Parse: Nesting deeper than " + std::to_string(JSON::kMaxDepth) + " levels.");
         }
         JSONNodePtr container = isObject ? JSONNodePtr(JSONObject::Make()) : JSONNodePtr(JSONArray::Make());
         AddToCurrent(tokenName, container);

@@ -97,7 +97,18 @@ TEST(JSONBinary, UnknownTagsAndTruncation) {
 TEST(JSONBinary, DeepNestingFailsCleanly) {
     std::string deep;
     for (int i = 0; i < 20000; ++i) deep += std::string("\x01\x01\x00\x00\x00", 5);
-    EXPECT_THROW(FromBytes(deep), JSONException);
+    try {
+        FromBytes(deep);
+        ADD_FAILURE() << "no error";
+    } catch (const JSONException& e) {
+        EXPECT_STREQ(e.what(), "Error deserializing JSON. Nesting deeper than 1000 levels.");
+    }
+    // At the limit it reads, as the text parser does.
+    std::string ok;
+    for (int i = 0; i < JSON::kMaxDepth - 1; ++i) ok += std::string("\x01\x01\x00\x00\x00", 5);
+    ok += std::string("\x01\x00\x00\x00\x00", 5);
+    EXPECT_EQ(FromBytes(ok).ToString().size(), std::size_t(2 * JSON::kMaxDepth));
+    EXPECT_THROW(FromBytes(std::string("\x01\x01\x00\x00\x00", 5) + ok), JSONException);
 }
 
 TEST(JSONBinary, Base64AndStreams) {

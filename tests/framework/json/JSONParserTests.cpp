@@ -96,7 +96,7 @@ TEST(JSONParse, NestingLimit) {
         JSON::Parse(deep);
         ADD_FAILURE() << "no error";
     } catch (const JSONException& e) {
-        EXPECT_STREQ(e.what(), "JSON Parse: Nesting deeper than 10000 levels.");
+        EXPECT_STREQ(e.what(), "JSON Parse: Nesting deeper than 1000 levels.");
     }
     std::string closed = std::string(JSON::kMaxDepth, '[') + std::string(JSON::kMaxDepth, ']');
     auto root = JSON::Parse(closed);

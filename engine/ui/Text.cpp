@@ -25,6 +25,8 @@ const auto regText = reflect::Register<Text, Graphic>("engine.Text")
                          .Field("resizeTextMinSize", &Text::resizeTextMinSize)
                          .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
 
+const bool textMeshGlyphs = (Text::UseFontsForTextMeshes(), true);
+
 bool gWarned = false;
 StaticReset reset([] { gWarned = false; });
 
@@ -128,6 +130,15 @@ float BlockHeight(size_t lines, int size, float spacing) {
 }
 
 }  // namespace
+
+void Text::UseFontsForTextMeshes() {
+    TextMesh::SetGlyphLayout([](const std::string& s, int pixelSize, std::vector<TextGlyph>& glyphs, float& width) -> Texture* {
+        Font* f = Font::Default();
+        if (!f) return nullptr;
+        for (const GlyphQuad& g : f->LayoutLine(s, pixelSize, width)) glyphs.push_back({g.rect, g.uv});
+        return f->Atlas(pixelSize);
+    });
+}
 
 Font* Text::EffectiveFont() {
     Font* f = font.Get() ? font.Get() : Font::Default();

@@ -39,6 +39,9 @@ public:
 
     void Populate(std::vector<UiQuad>& out, float groupAlpha) override;
 
+    // Gives world-space text meshes their glyphs from the shared font; done at start-up.
+    static void UseFontsForTextMeshes();
+
     // The widest line without wrapping, at fontSize.
     float PreferredWidth();
     // The height of the lines at fontSize, wrapped at the rect's width when wrapping is on.

@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -79,6 +80,7 @@ TEST_F(Renderers, SpriteDrawsItsTextureTintedWithoutTouchingASharedMaterial) {
 }
 
 TEST_F(Renderers, TextMeshTextIsRecordedAndDrawsGlyphsWhenALayoutIsSet) {
+    TextMesh::SetGlyphLayout(nullptr);  // the UI fonts' layout, installed at start-up
     auto& text = SceneObject::Create("label").AddComponent<TextMesh>();
     text.text = "+100";
     EXPECT_EQ(Frame().labels, std::vector<std::string>{"+100"});
@@ -96,7 +98,7 @@ TEST_F(Renderers, TextMeshTextIsRecordedAndDrawsGlyphsWhenALayoutIsSet) {
     text.characterSize = 1;
     text.anchor = TextAnchor::MiddleCenter;
     const FrameRecord& f = Frame();
-    TextMesh::SetGlyphLayout(nullptr);
+    Text::UseFontsForTextMeshes();
     ASSERT_EQ(f.draws.size(), 1u);
     EXPECT_EQ(f.draws[0].mesh, "TextMesh");
     EXPECT_EQ(f.draws[0].shader, "sprite");

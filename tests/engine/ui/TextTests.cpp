@@ -1,6 +1,9 @@
 #include <algorithm>
 
 #include "UiFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/NullBackend.h"
 #include "engine/render/UiBatch.h"
 #include "engine/ui/CanvasBatcher.h"
 #include "engine/ui/CanvasGroup.h"
@@ -184,6 +187,18 @@ TEST_F(TextFixture, BestFitShrinksLongTextAndKeepsShortTextAtTheLargestSize) {
     auto c = t.GetRectTransform()->GetWorldCorners();
     EXPECT_GE(b.y0, c[0].y - size * 0.3f);  // descenders may dip below the last line's box
     EXPECT_LE(b.x1, c[2].x + 0.5f);
+}
+
+TEST_F(TextFixture, WorldTextMeshesDrawGlyphsFromTheSharedFont) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    auto& mesh = SceneObject::Create("Score").AddComponent<TextMesh>();
+    mesh.text = "+100";
+    mesh.fontSize = 32;
+    Graphics::RenderFrame();
+    const FrameRecord& f = Graphics::Recorder()->Last();
+    EXPECT_EQ(f.labels, std::vector<std::string>{"+100"});
+    ASSERT_EQ(f.draws.size(), 1u);
+    EXPECT_EQ(f.draws[0].mesh, "TextMesh");
 }
 
 TEST(Text, WithoutAFontWarnsOnceAndDrawsNothing) {

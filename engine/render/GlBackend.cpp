@@ -8,6 +8,9 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/DebugPanelGl.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -118,6 +121,7 @@ public:
     }
     ~GlBackend() override {
         // GPU handles held by the textures we own go first, while the context is current.
+        debugPanel_.reset();
         screen_.reset();
         white_.reset();
         glDeleteBuffers(1, &dynamicVbo_);
@@ -228,6 +232,11 @@ public:
     }
 
     void Upload(const Texture2D& texture) override { TextureOf(texture); }
+
+    void DrawDebugPanel() {
+        if (!debugPanel_) debugPanel_ = std::make_unique<DebugPanelGl>();
+        debugPanel_->Draw(std::max(1, Screen::Width()), std::max(1, Screen::Height()), Time::UnscaledDeltaTime());
+    }
 
     void Present() override {
         if (present_) present_();
@@ -447,7 +456,13 @@ private:
     ViewState view_;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     std::vector<Vertex> uiVertices_;
+    std::unique_ptr<DebugPanelGl> debugPanel_;
 };
+
+// The panel draws after the UI on GL screens only; headless backends leave it to its entries.
+const int debugPanelPass = Graphics::AddOverlayPass([] {
+    if (auto* gl = dynamic_cast<GlBackend*>(&Graphics::Backend())) gl->DrawDebugPanel();
+});
 
 }  // namespace
 

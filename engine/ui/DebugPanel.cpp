@@ -100,13 +100,18 @@ void DebugPanel::Open() { S().open = true; }
 void DebugPanel::Close() { S().open = false; }
 bool DebugPanel::IsOpen() { return S().open; }
 
-ImDrawData* DebugPanel::BuildFrame(int width, int height, float deltaSeconds, float pointerX, float pointerY, bool pointerDown) {
-    if (!S().open) return nullptr;
+ImGuiContext* DebugPanel::Context() {
     if (!S().context) {
         S().context = ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;  // nothing written next to the game
     }
     ImGui::SetCurrentContext(S().context);
+    return S().context;
+}
+
+ImDrawData* DebugPanel::BuildFrame(int width, int height, float deltaSeconds, float pointerX, float pointerY, bool pointerDown) {
+    if (!S().open) return nullptr;
+    Context();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = deltaSeconds > 0 ? deltaSeconds : 1.f / 60.f;

@@ -4,6 +4,7 @@
 #include <vector>
 
 struct ImDrawData;
+struct ImGuiContext;
 
 namespace engine {
 
@@ -44,6 +45,9 @@ public:
     // Builds one ImGui frame of the panel (when open) for a screen of this size, with the
     // pointer at `pointer` (pixels, origin bottom-left); null when closed. The caller
     // draws the result with the GL backend's ImGui renderer.
+    // The panel's ImGui context, made on first use and current after the call; a renderer
+    // sets itself up on it before the first BuildFrame. A static reset destroys it.
+    static ImGuiContext* Context();
     static ImDrawData* BuildFrame(int width, int height, float deltaSeconds, float pointerX, float pointerY, bool pointerDown);
 };
 

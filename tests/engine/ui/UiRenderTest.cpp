@@ -1,0 +1,95 @@
+// Text and the debug panel rendered for real through EGL; skipped where there is no GL.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugPanelGl.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/Texture.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DebugPanel.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+struct UiRender : ::testing::Test {
+    engine::testing::Harness h;
+    void SetUp() override {
+        std::string why;
+        if (!Offscreen::Open(kW, kH, &why)) GTEST_SKIP() << "no offscreen GL: " << why;
+        auto& cam = SceneObject::Create("Main Camera").AddComponent<Camera>();
+        cam.clearFlags = CameraClearFlags::SolidColor;
+        cam.backgroundColor = Color::Black();
+    }
+    // The brightest channel over a block of the screen (origin bottom-left).
+    static float Brightest(Rect block) {
+        Texture2D shot(kW, kH);
+        shot.ReadPixels(Rect(0, 0, kW, kH), 0, 0);
+        float best = 0;
+        for (int y = static_cast<int>(block.y); y < static_cast<int>(block.YMax()); ++y)
+            for (int x = static_cast<int>(block.x); x < static_cast<int>(block.XMax()); ++x) {
+                Color c = shot.GetPixel(x, y);
+                best = std::max({best, c.r, c.g, c.b});
+            }
+        return best;
+    }
+    static void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) e.motion.x = x, e.motion.y = y;
+        else e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y;
+        DebugPanelGl::OnSdlEvent(&e);
+    }
+};
+
+TEST_F(UiRender, TextLabelLightsPixelsOnlyInItsRect) {
+    Font* f = Font::Default();
+    if (!f || f->FaceCount() < 2) GTEST_SKIP() << "Latin and CJK system fonts are not installed";
+    auto& canvasRt = RectTransform::Create("Canvas");
+    canvasRt.GetSceneObject().AddComponent<Canvas>();
+    auto& rt = RectTransform::Create("Label", &canvasRt.GetSceneObject());
+    rt.sizeDelta = {200, 60};
+    auto& t = rt.GetSceneObject().AddComponent<Text>();
+    t.text = "解锁(3/5)";
+    t.fontSize = 40;
+    t.alignment = TextAnchor::MiddleCenter;
+    t.color = {1, 1, 0, 1};
+    Graphics::RenderFrame();
+    // The label sits in the middle 200 x 60 of the screen.
+    EXPECT_GT(Brightest({60, 90, 200, 60}), 0.9f);
+    EXPECT_LT(Brightest({0, 0, 320, 80}), 0.05f);
+}
+
+TEST_F(UiRender, OpenDebugPanelDrawsOverTheFrameAndTakesClicks) {
+    int resets = 0;
+    DebugPanel::AddAction("Reset", [&] { ++resets; });
+    Graphics::RenderFrame();
+    EXPECT_LT(Brightest({0, 0, kW, kH}), 0.05f) << "a closed panel draws nothing";
+    DebugPanel::Open();
+    // A new ImGui window sizes itself on its first frame and shows from the second.
+    Graphics::RenderFrame();
+    Graphics::RenderFrame();
+    EXPECT_GT(Brightest({0, 0, kW, kH}), 0.3f);
+    // ImGui's first window opens at (60, 60) from the top-left; its first button sits under
+    // the title bar.
+    Mouse(SDL_MOUSEMOTION, 80, 95);
+    Graphics::RenderFrame();
+    Mouse(SDL_MOUSEBUTTONDOWN, 80, 95);
+    Graphics::RenderFrame();
+    Mouse(SDL_MOUSEBUTTONUP, 80, 95);
+    Graphics::RenderFrame();
+    EXPECT_EQ(resets, 1);
+}
+
+}  // namespace

@@ -193,7 +193,13 @@ void Text::Populate(std::vector<UiQuad>& out, float groupAlpha) {
     if (!f) return;
     rt->SyncPose();
     const Rect r = rt->GetRect();
-    Layout layout = Arrange(*f, r.width, r.height, resizeTextForBestFit, verticalOverflow == VerticalWrapMode::Truncate);
+    CacheKey key{f, text, fontSize, resizeTextMinSize, resizeTextMaxSize, lineSpacing, r.width, r.height,
+                 horizontalOverflow, verticalOverflow, resizeTextForBestFit};
+    if (!(key == cacheKey_)) {
+        cached_ = Arrange(*f, r.width, r.height, resizeTextForBestFit, verticalOverflow == VerticalWrapMode::Truncate);
+        cacheKey_ = std::move(key);
+    }
+    const Layout& layout = cached_;
     if (layout.lines.empty()) return;
     const int size = layout.size;
     const float lineHeight = static_cast<float>(size) * lineSpacing;

@@ -57,6 +57,20 @@ private:
         std::vector<Line> lines;
     };
     Layout Arrange(Font& f, float width, float height, bool bestFit, bool truncate);
+    // The drawn layout is kept until something it depends on changes: wrapping and best
+    // fit measure many candidate lines.
+    struct CacheKey {
+        const Font* font = nullptr;
+        std::string text;
+        int fontSize = 0, minSize = 0, maxSize = 0;
+        float lineSpacing = 0, width = 0, height = 0;
+        HorizontalWrapMode horizontal{};
+        VerticalWrapMode vertical{};
+        bool bestFit = false;
+        bool operator==(const CacheKey&) const = default;
+    };
+    CacheKey cacheKey_;
+    Layout cached_;
 };
 
 }  // namespace engine

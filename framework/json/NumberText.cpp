@@ -35,7 +35,9 @@ int SplitScientific(const char* p, const char* end, char* digits, int maxDigits,
         if (IsDigit(*p) && n < maxDigits) digits[n++] = *p;
     }
     exp = 0;
-    std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, end, exp);
+    bool negative = p + 1 < end && p[1] == '-';
+    for (const char* q = p + 2; q < end; ++q) exp = exp * 10 + (*q - '0');
+    if (negative) exp = -exp;
     return n;
 }
 
@@ -110,33 +112,36 @@ void Append(std::string& out, double value) {
     if (n < 0) {
         n = RoundedDigits(value, digits, exp);
     }
-    if (value < 0) {
-        out.push_back('-');
-    }
     while (n > 1 && digits[n - 1] == '0') {
         --n;
     }
+    // Assembled in a local buffer and appended once: at most 1 sign, 15 digits, "0." and
+    // 4 zeros, or "E-308".
+    char buf[32];
+    char* p = buf;
+    if (value < 0) *p++ = '-';
     if (exp > -5 && exp < kDigits) {
         if (exp >= 0) {
-            for (int i = 0; i <= exp; ++i) {
-                out.push_back(i < n ? digits[i] : '0');
-            }
+            for (int i = 0; i <= exp; ++i) *p++ = i < n ? digits[i] : '0';
             if (n > exp + 1) {
-                out.push_back('.');
-                out.append(digits + exp + 1, digits + n);
+                *p++ = '.';
+                for (int i = exp + 1; i < n; ++i) *p++ = digits[i];
             }
         } else {
-            out += "0.";
-            out.append(std::size_t(-exp - 1), '0');
-            out.append(digits, digits + n);
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = 0; i < -exp - 1; ++i) *p++ = '0';
+            for (int i = 0; i < n; ++i) *p++ = digits[i];
         }
+        out.append(buf, p);
         return;
     }
-    out.push_back(digits[0]);
+    *p++ = digits[0];
     if (n > 1) {
-        out.push_back('.');
-        out.append(digits + 1, digits + n);
+        *p++ = '.';
+        for (int i = 1; i < n; ++i) *p++ = digits[i];
     }
+    out.append(buf, p);
     AppendExponent(out, exp);
 }
 

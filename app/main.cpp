@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "Options.h"
+#include <chrono>
+#include <thread>
+
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/async/MainThread.h"
 #include "engine/core/Application.h"
@@ -13,6 +17,10 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Statics.h"
+#include "engine/core/Time.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/Window.h"
 #include "engine/storage/Prefs.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +31,22 @@ enum ExitCode { kOk = 0, kBadArguments = 2, kBadAssets = 3, kBadStore = 4 };
 
 // Headless runs stop by themselves unless told otherwise.
 constexpr long long kDefaultHeadlessFrames = 600;
+// A phone screen is taller than most desktops: the window shows it at half size.
+constexpr int kDefaultWindowWidth = 540;
+constexpr int kDefaultWindowHeight = 960;
+
+enum class Mode { Headless, Screenshot, Window };
+
+// Keeps a windowed run near the target frame rate when the display does not pace it.
+void Pace(std::chrono::steady_clock::time_point& next) {
+    int fps = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
+    next += std::chrono::microseconds(1000000 / fps);
+    auto now = std::chrono::steady_clock::now();
+    if (next > now)
+        std::this_thread::sleep_until(next);
+    else
+        next = now;
+}
 
 std::string DefaultScene() { return engine::SceneManager::SceneExists("Start") ? "Start" : "Demo"; }
 
@@ -61,15 +85,29 @@ int main(int argc, char** argv) {
     if (!engine::SceneManager::SceneExists(scene))
         return Fail(kBadAssets, "no scene '" + scene + "' under " + (engine::Resources::Root() / "Scenes").string());
 
-    bool headless = opt.headless || !opt.screenshot.empty() || !std::getenv("DISPLAY");
-    if (!opt.headless && headless && opt.screenshot.empty())
+    Mode mode = !opt.screenshot.empty() ? Mode::Screenshot
+                : (opt.headless || !std::getenv("DISPLAY")) ? Mode::Headless
+                                                            : Mode::Window;
+    if (!opt.headless && mode == Mode::Headless)
         std::fprintf(stderr, "golf: no display found; running headless (pass --headless to say so, --frames N to stop)\n");
 
-    // Headless frames run on a fixed 1/60 s clock so seeded runs repeat exactly.
+    int width = opt.screenWidth > 0 ? opt.screenWidth : kDefaultWindowWidth;
+    int height = opt.screenHeight > 0 ? opt.screenHeight : kDefaultWindowHeight;
+    std::string why;
+    if (mode == Mode::Window && !engine::Window::Open(width, height, "Golf", &why)) {
+        std::fprintf(stderr, "golf: cannot open a window (%s); running headless\n", why.c_str());
+        mode = Mode::Headless;
+    }
+    if (mode == Mode::Screenshot && !engine::Offscreen::Open(width, height, &why))
+        return Fail(kBadAssets, "cannot render offscreen: " + why);
+    if (mode == Mode::Window) engine::Audio::UseSdlOutput();
+
+    // Runs without a window step a fixed 1/60 s clock, so seeded runs repeat exactly.
     std::shared_ptr<engine::ManualClock> manual;
-    if (headless) {
+    if (mode != Mode::Window) {
         manual = std::make_shared<engine::ManualClock>(engine::RealClock().UtcNowMs());
         engine::Clock::Install(manual);
+        engine::Time::Reset();
     }
 
     try {
@@ -78,13 +116,23 @@ int main(int argc, char** argv) {
         return Fail(kBadAssets, e.what());
     }
 
-    long long limit = opt.frames ? *opt.frames : (headless ? kDefaultHeadlessFrames : -1);
+    long long defaultFrames = mode == Mode::Window ? -1 : (mode == Mode::Screenshot ? 1 : kDefaultHeadlessFrames);
+    long long limit = opt.frames ? *opt.frames : defaultFrames;
+    auto next = std::chrono::steady_clock::now();
     for (long long frame = 0; (limit < 0 || frame < limit) && !engine::Application::QuitRequested(); ++frame) {
         if (manual) manual->Advance(1.0 / 60.0);
         engine::Runtime::Frame();
+        if (mode == Mode::Window) Pace(next);
     }
 
+    int code = kOk;
+    if (mode == Mode::Screenshot && !engine::Screenshot::Save(opt.screenshot))
+        code = Fail(kBadAssets, "could not write the screenshot to " + opt.screenshot);
     engine::Application::Quit();
     engine::Prefs::Save();
-    return kOk;
+    if (engine::Window::IsOpen()) engine::Window::Close();
+    if (engine::Offscreen::IsOpen()) engine::Offscreen::Close();
+    // Tear scenes and modules down in their own order, not in static destruction's.
+    engine::Statics::ResetAll();
+    return code;
 }

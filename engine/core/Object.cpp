@@ -18,9 +18,10 @@ struct Table {
     int nextId = 1;
 };
 
+// Never destroyed: objects owned by other statics may outlive any order of destruction.
 Table& T() {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
 }  // namespace

@@ -29,5 +29,13 @@ mkdir -p "$tmp/a/Scenes"
 echo '{"objects": [{"id": 1, "layer": 99}]}' > "$tmp/a/Scenes/Broken.json"
 expect 3 "malformed scene" --headless --frames 1 --assets "$tmp/a" --data-dir "$tmp/d" Broken
 grep -q "Scenes/Broken.json: /objects/0/layer: expected a layer 0-31" "$tmp/out" || { echo "FAIL: malformed scene message"; cat "$tmp/out"; fail=1; }
+# One frame rendered offscreen to a PNG (skipped where no EGL context can be had).
+"$golf" --screenshot "$tmp/shot.png" --screen 90x160 --data-dir "$tmp/d" >"$tmp/out" 2>&1
+got=$?
+if grep -q "cannot render offscreen" "$tmp/out"; then
+  echo "skipped: screenshot ($(cat "$tmp/out"))"
+elif [ $got != 0 ] || [ "$(head -c 8 "$tmp/shot.png" | od -An -tx1 | tr -d ' ')" != "89504e470d0a1a0a" ]; then
+  echo "FAIL: screenshot: exit $got, no PNG"; cat "$tmp/out"; fail=1
+fi
 [ $fail = 0 ] && echo "golf command line: all cases passed"
 exit $fail

@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
+#include "engine/testing/Fingers.h"
 
 namespace engine {
 class Prefs;
@@ -40,6 +41,9 @@ public:
     void ClearConsole();
     engine::Prefs& Prefs();
 
+    // Scripted input: fingers down, moved and up over the coming frames.
+    testing::Fingers& Fingers() { return fingers_; }
+
     void Focus(bool hasFocus);
     void Pause(bool paused);
     void Quit();
@@ -50,6 +54,7 @@ public:
 private:
     std::shared_ptr<ManualClock> clock_;
     double frameDelta_ = 1.0 / 60.0;
+    testing::Fingers fingers_;
 };
 
 }  // namespace engine::testing

@@ -36,7 +36,8 @@ void Teardown() {
     eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (s.surface != EGL_NO_SURFACE) eglDestroySurface(s.display, s.surface);
     if (s.context != EGL_NO_CONTEXT) eglDestroyContext(s.display, s.context);
-    eglTerminate(s.display);
+    // The display stays initialised: it is one per process anyway, and terminating it
+    // unloads the driver, which drops memory the driver still owned (leak checkers flag it).
     s = EglState{};
 }
 
@@ -62,9 +63,7 @@ EGLDisplay OpenDisplay() {
 
 bool Fail(std::string* error, const std::string& why) {
     if (error) *error = why;
-    EglState& s = S();
-    if (s.display != EGL_NO_DISPLAY) eglTerminate(s.display);
-    s = EglState{};
+    S() = EglState{};
     return false;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/async/Promise.h"
+#include "persistence/backend/APIRequest.h"
+
+namespace Velkor::Services {
+
+// Requests that failed for lack of a network, oldest first, kept in the cache under
+// "POOLED_REQUESTS" (never expires, dropped at logout) to be sent again later.
+class RequestsPool {
+public:
+    static inline const std::string kCacheKey = "POOLED_REQUESTS";
+
+    // Loads the stored list.
+    RequestsPool();
+
+    void AddRequest(std::shared_ptr<APIRequest> request);
+    // Sends the head until the pool is empty (true); a failure other than the codes that
+    // mean "already done" rejects and leaves the head in place.
+    engine::Promise<bool> Flush(bool isSDKInit);
+    const std::vector<std::shared_ptr<APIRequest>>& Requests() const { return pooledRequests; }
+
+private:
+    void Store();
+    void Remove(const std::shared_ptr<APIRequest>& request);
+    static bool CountsAsDone(std::exception_ptr error);
+
+    std::vector<std::shared_ptr<APIRequest>> pooledRequests;
+};
+
+}  // namespace Velkor::Services

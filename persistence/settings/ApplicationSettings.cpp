@@ -1,0 +1,117 @@
+#include "persistence/settings/ApplicationSettings.h"
+
+#include <algorithm>
+
+#include "engine/core/Statics.h"
+#include "engine/reflect/Reflect.h"
+#include "persistence/settings/WorkspaceSettings.h"
+
+namespace Velkor::Services {
+namespace {
+
+namespace json = Velkor::Libs::JSON;
+
+const int registered_ = [] {
+    engine::reflect::Register<ApplicationSettings, engine::Asset>("Velkor.Services.ApplicationSettings")
+        .Field("applications", &ApplicationSettings::applications)
+        .Field("selectedApplication", &ApplicationSettings::selectedApplication)
+        .Field("customCachePrefix", &ApplicationSettings::customCachePrefix);
+    return 0;
+}();
+
+engine::StaticReset reset([] { ApplicationController::Application().reset(); });
+
+}  // namespace
+
+json::JSONNodePtr ApplicationSettings::GetJSON(const std::string& key, const json::JSONNodePtr& defaultValue) const {
+    auto it = applications.find(key);
+    if (key.empty() || it == applications.end()) return defaultValue;
+    return json::JSON::Parse(it->second);
+}
+
+std::shared_ptr<Application> ApplicationSettings::GetApplication(const std::string& slug,
+                                                                 const std::shared_ptr<Application>& defaultValue) const {
+    json::JSONNodePtr node = GetJSON(slug);
+    if (!node.IsObject()) return defaultValue;
+    return std::make_shared<Application>(node.AsObject());
+}
+
+std::shared_ptr<Application> ApplicationSettings::GetSelectedApplication() const {
+    if (selectedApplication.empty()) return nullptr;
+    return GetApplication(selectedApplication);
+}
+
+std::vector<std::shared_ptr<Application>> ApplicationSettings::AllApplications() const {
+    std::vector<std::shared_ptr<Application>> out;
+    for (const auto& entry : applications)
+        if (auto app = GetApplication(entry.first)) out.push_back(app);
+    return out;
+}
+
+std::vector<std::string> ApplicationSettings::GetOrganizationsSlug() const {
+    std::vector<std::string> slugs;
+    for (const auto& app : AllApplications())
+        if (std::find(slugs.begin(), slugs.end(), app->OrgSlug) == slugs.end()) slugs.push_back(app->OrgSlug);
+    return slugs;
+}
+
+std::vector<std::shared_ptr<Application>> ApplicationSettings::GetApplications(const std::string& organizationSlug) const {
+    std::vector<std::shared_ptr<Application>> out;
+    for (const auto& app : AllApplications())
+        if (app->OrgSlug == organizationSlug) out.push_back(app);
+    return out;
+}
+
+void ApplicationSettings::Set(const std::string& slug, const Application& application) {
+    Set(slug, application.ToJSON().ToString());
+}
+
+void ApplicationSettings::Set(const std::string& slug, const std::string& text) {
+    if (slug.empty()) return;
+    applications[slug] = text;
+}
+
+std::shared_ptr<Application>& ApplicationController::Application() {
+    static std::shared_ptr<Services::Application> current;
+    return current;
+}
+
+void ApplicationController::Init(bool) { (void)GetSelectedApplication(); }
+
+std::shared_ptr<Application> ApplicationController::GetSelectedApplication() {
+    return ApplicationSettings::Instance()->GetSelectedApplication();
+}
+
+std::shared_ptr<Application> ApplicationController::GetOne(const std::string& slug) {
+    return ApplicationSettings::Instance()->GetApplication(slug);
+}
+
+std::shared_ptr<Application> ApplicationController::SelectApplication(const std::string& slug) {
+    auto app = GetOne(slug);
+    if (!app) return nullptr;
+    Application() = app;
+    CacheApp(*app, true, true);
+    WorkspaceSettings::Get();
+    return app;
+}
+
+void ApplicationController::CacheApp(const Services::Application& application, bool selected, bool save) {
+    CacheApp(application.ToJSON(), selected, save);
+}
+
+// Saving an asset only means something in the editor; at run time the change stays in memory.
+void ApplicationController::CacheApp(const json::JSONObjectPtr& json, bool selected, bool) {
+    const std::string slug = json["slug"].AsString();
+    ApplicationSettings& settings = *ApplicationSettings::Instance();
+    settings.Set(slug, json.ToString());
+    if (selected) settings.selectedApplication = slug;
+}
+
+void ApplicationController::DeselectApplication() {
+    Application().reset();
+    ApplicationSettings::Instance()->selectedApplication.clear();
+}
+
+void ApplicationController::RemoveAllApplications() { ApplicationSettings::Instance()->RemoveAllApplications(); }
+
+}  // namespace Velkor::Services

@@ -1,0 +1,52 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/json/JSON.h"
+#include "framework/singletons/AssetSingleton.h"
+#include "persistence/settings/Application.h"
+
+namespace Velkor::Services {
+
+// The applications this build knows (slug -> application JSON text) and the selected one.
+class ApplicationSettings : public Velkor::Tools::AssetSingleton<ApplicationSettings> {
+public:
+    std::map<std::string, std::string> applications;
+    std::string selectedApplication;
+    std::string customCachePrefix;
+
+    Velkor::Libs::JSON::JSONNodePtr GetJSON(const std::string& key,
+                                            const Velkor::Libs::JSON::JSONNodePtr& defaultValue = nullptr) const;
+    std::shared_ptr<Application> GetApplication(const std::string& slug,
+                                                const std::shared_ptr<Application>& defaultValue = nullptr) const;
+    std::shared_ptr<Application> GetSelectedApplication() const;
+    std::vector<std::string> GetOrganizationsSlug() const;
+    std::vector<std::shared_ptr<Application>> GetApplications(const std::string& organizationSlug) const;
+    void Set(const std::string& slug, const Application& application);
+    void Set(const std::string& slug, const std::string& text);
+    bool hasKey(const std::string& slug) const { return applications.count(slug) > 0; }
+    void Remove(const std::string& slug) { applications.erase(slug); }
+    void RemoveAllApplications() { applications.clear(); }
+    void OnInit() override {}
+
+private:
+    std::vector<std::shared_ptr<Application>> AllApplications() const;
+};
+
+// The static front that selects and caches applications.
+class ApplicationController {
+public:
+    static std::shared_ptr<Services::Application>& Application();
+    static void Init(bool isAdmin = true);
+    static std::shared_ptr<Services::Application> GetSelectedApplication();
+    static std::shared_ptr<Services::Application> GetOne(const std::string& slug);
+    static std::shared_ptr<Services::Application> SelectApplication(const std::string& slug);
+    static void CacheApp(const Services::Application& application, bool selected = false, bool save = true);
+    static void CacheApp(const Velkor::Libs::JSON::JSONObjectPtr& json, bool selected = false, bool save = true);
+    static void DeselectApplication();
+    static void RemoveAllApplications();
+};
+
+}  // namespace Velkor::Services

@@ -107,6 +107,42 @@ TEST_F(OffscreenRender, UiOverlayDrawsOnTopAndBlendsByAlpha) {
     ExpectNear(Pixel(50, 40), {0, 0, 0});
 }
 
+// Inverts what the camera drew, through the "invert" effect shader.
+struct InvertEffect : Behaviour {
+    Material material{"invert"};
+    void OnRenderImage(RenderTexture& source, RenderTexture& destination) override {
+        material.SetFloat("_Amount", 1.f);
+        Graphics::Blit(source, destination, material);
+    }
+};
+
+TEST_F(OffscreenRender, EffectChainBlitsThroughItsMaterialOntoTheScreen) {
+    Camera& cam = MakeCamera({0, 0, 1, 1});
+    Material red("unlit");
+    red.color = {1, 0, 0, 1};
+    MakeBox(red);
+    cam.GetSceneObject().AddComponent<InvertEffect>();
+    Graphics::RenderFrame();
+    ExpectNear(Pixel(kW / 2, kH / 2), {0, 1, 1});
+    ExpectNear(Pixel(1, 1), {1, 1, 0});
+}
+
+TEST_F(OffscreenRender, CameraRendersOnDemandIntoItsTargetTexture) {
+    Camera& cam = MakeCamera({0, 1, 0, 1});
+    cam.SetEnabled(false);
+    RenderTexture target(16, 16, 24);
+    cam.targetTexture = Ref<RenderTexture>(target);
+    Material red("unlit");
+    red.color = {1, 0, 0, 1};
+    MakeBox(red);
+    cam.Render();
+    Texture2D back;
+    target.ReadInto(back);
+    ASSERT_EQ(back.Width(), 16);
+    ExpectNear(back.GetPixel(8, 8), {1, 0, 0});
+    ExpectNear(back.GetPixel(0, 0), {0, 1, 0});
+}
+
 TEST_F(OffscreenRender, ScreenshotWritesADecodablePng) {
     MakeCamera({1, 1, 0, 1});
     auto path = std::filesystem::temp_directory_path() / ("render_offscreen_shot-" + std::to_string(::getpid()) + ".png");

@@ -16,8 +16,8 @@ class JavaValue;
 using JavaRef = std::shared_ptr<JavaObject>;
 using JavaArgs = std::vector<JavaValue>;
 
-// A Java error thrown across the bridge; it reaches the C++ caller as it would reach the
-// caller of the original bridge.
+// A Java error thrown across the bridge; it reaches the C++ caller as it would reach a
+// caller on the phone.
 class JavaException : public std::runtime_error {
 public:
     JavaException(std::string javaClass, const std::string& message);

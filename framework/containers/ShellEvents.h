@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
-// The typed one-argument events of Part 1.113. Until the engine has its serialisable
+// The typed one-argument events. Until the engine has its serialisable
 // event, ShellEvent is a small ordered listener list: AddListener gives a handle,
 // RemoveListener takes it, Invoke calls the live listeners in the order they were added.
 namespace Shell::Tools::Extensions {

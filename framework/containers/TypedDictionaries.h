@@ -9,7 +9,7 @@
 #include "framework/containers/ShellEvents.h"
 #include "framework/json/JSONObject.h"
 
-// The 55 typed dictionaries of Part 1.113 (key word, value word, "Dictionary"). They are
+// The 55 typed dictionaries (key word, value word, "Dictionary"). They are
 // insertion-ordered maps; how settings assets fill them is the asset loader's business.
 namespace Shell::Tools::Extensions {
 

@@ -10,7 +10,7 @@
 #include "framework/json/JSON.h"
 #include "framework/json/JSONFromObject.h"
 
-// Map helpers (Part 1.112) and maps to JSON (Part 1.111). The name is spelled so.
+// Map helpers and maps to JSON. The name is spelled so.
 namespace Velkor::Tools::Extensions {
 
 class DictionnaryExtensions {

@@ -9,7 +9,7 @@
 #include "framework/json/JSON.h"
 #include "framework/json/JSONBasedClass.h"
 
-// Record lists and maps to and from JSON, merging and fusing (Part 1.111). An absent
+// Record lists and maps to and from JSON, merging and fusing. An absent
 // list is std::nullopt; list arguments that may be absent are taken by pointer.
 // The texture forms (ConvertToJSON of a texture, ConvertToTexture2D) land with the
 // rendering step, once the engine's texture type is in place.

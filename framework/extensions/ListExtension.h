@@ -10,7 +10,7 @@
 #include "framework/extensions/SharedRandom.h"
 #include "framework/extensions/TextOf.h"
 
-// Helpers on lists and arrays (Part 1.112). C++ has one sequence type for both, so
+// Helpers on lists and arrays. C++ has one sequence type for both, so
 // ListExtension and ArrayExtension both work on std::vector; absent lists are pointers.
 namespace Velkor::Tools::Extensions {
 

@@ -10,7 +10,7 @@
 #include "framework/extensions/EnumUtils.h"
 #include "framework/json/NumberText.h"
 
-// Text to value with the platform's standard conversion for T (Part 1.112): integers
+// Text to value with the platform's standard conversion for T: integers
 // (decimal, or hexadecimal after "0x" or "#"), floating-point numbers in the
 // culture-independent form, booleans, enumeration names (EnumTraits) and texts.
 namespace Velkor::Tools::Extensions {
@@ -136,7 +136,7 @@ public:
     }
 
     // An overflow gives true with T's smallest value when the input starts with "-" and
-    // its largest otherwise, as the original does.
+    // its largest otherwise (saturating, which callers rely on).
     template <class T>
     static bool TryParse(std::string_view input, T& result) {
         result = T{};

@@ -15,7 +15,7 @@ namespace Velkor::Libs::JSON {
 // The facade of the library; `#include "framework/json/JSON.h"` brings every node kind.
 class JSON {
 public:
-    // The lenient parser of Part 1.125. Safe to call from several threads at once.
+    // The lenient parser. Safe to call from several threads at once.
     static JSONNodePtr Parse(std::string_view aJSON);
 
     // Nesting deeper than this fails, in text and binary, with a JSONException. The

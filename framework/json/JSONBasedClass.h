@@ -7,7 +7,7 @@
 
 namespace Velkor::Libs::JSON {
 
-// Base of the JSON-backed records (Part 1.110). A record is a node of kind Object whose
+// Base of the JSON-backed records. A record is a node of kind Object whose
 // text is the text of its ToJSON() object at the moment it is written; it is read through
 // its own members, so the node members (indexers, Add, As...) give nothing.
 //
@@ -31,7 +31,7 @@ public:
     bool TextIsEmpty() const override;
     std::optional<std::string> Text() const override;
     void WriteToStringBuilder(std::string& aSB, int aIndent, int aIndentInc, JSONTextMode aMode) const override;
-    // Part 1.125 gives records no binary form; here a record writes its ToJSON() object.
+    // Records have no binary form of their own; here a record writes its ToJSON() object.
     void Serialize(BinaryWriter& aWriter) const override;
 
     JSONNodePtr Accumulate(std::string_view, const JSONNodePtr&) override { return {}; }

@@ -180,7 +180,7 @@ void JSONBool::Serialize(BinaryWriter& w) const {
 
 void JSONNull::Serialize(BinaryWriter& w) const { w.WriteByte(uint8_t(JSONNodeType::NullValue)); }
 
-// Part 1.125 leaves the placeholder without a binary form; a placeholder can only be a
+// The placeholder has no binary form of its own; a placeholder can only be a
 // root (containers never hold one), and writing it as null reads back as "absent",
 // which is what the placeholder stands for.
 void JSONLazyCreator::Serialize(BinaryWriter& w) const { w.WriteByte(uint8_t(JSONNodeType::NullValue)); }
@@ -241,7 +241,7 @@ void JSONNode::SaveToFile(const std::string& aFileName) const {
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path());
     }
-    // Opened for writing at its start without truncation, as the original does: a longer
+    // Opened for writing at its start without truncation (stored files rely on it): a longer
     // existing file keeps its tail, which loading ignores.
     std::fstream f(aFileName, std::ios::in | std::ios::out | std::ios::binary);
     if (!f.is_open()) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// The byte-level writer and reader of the binary form (Part 1.125): little-endian
+// The byte-level writer and reader of the binary form: little-endian
 // integers and doubles, texts as UTF-8 bytes with an unsigned LEB128 length.
 namespace Velkor::Libs::JSON {
 

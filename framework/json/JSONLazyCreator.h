@@ -9,7 +9,7 @@ namespace Velkor::Libs::JSON {
 // The placeholder for a missing member: null-like until a write (or an attaching read)
 // turns it into a real node of its container.
 //
-// Part 1.109 leaves open what a second attaching operation does. Here the placeholder
+// What a second attaching operation does is our choice: the placeholder
 // keeps the node it attached and hands later attaching operations to that node, so a
 // caller holding the placeholder and writing twice fills the one new member instead of
 // losing the second write. It stays null-like for equality either way.

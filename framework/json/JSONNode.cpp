@@ -222,8 +222,8 @@ constexpr auto kEscape = [] {
 }();
 }  // namespace
 
-// Written straight into the caller's buffer: the original's process-wide scratch buffer
-// made text writing single-threaded; this keeps writers independent.
+// Written straight into the caller's buffer, so writers on several threads stay
+// independent (no shared scratch buffer).
 void JSONNode::Escape(std::string& out, std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();

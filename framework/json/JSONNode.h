@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-// The framework's JSON document tree (Part 1.109). Nodes are shared by reference, as
-// in the original: a container keeps its children alive and the same node may sit in
+// The framework's JSON document tree. Nodes are shared by reference
+// (callers rely on it): a container keeps its children alive and the same node may sit in
 // two containers. The handle type JSONPtr<T> wraps the shared pointer so that callers
 // can write `node["a"]["b"].AsInt()` and `node["x"] = 5` and never crash on an absent
 // node: every forwarded member treats an absent node like the base behaviour.
@@ -241,7 +241,7 @@ JSONPtr<T>::JSONPtr(JSONSlot slot)
     requires std::is_same_v<T, JSONNode>
     : p_(slot.Resolve().shared()) {}
 
-// Abstract base of every node kind; the base behaviour of Part 1.109's table.
+// Abstract base of every node kind; the base behaviour every kind inherits.
 class JSONNode : public std::enable_shared_from_this<JSONNode> {
 public:
     virtual ~JSONNode() = default;
@@ -301,7 +301,7 @@ public:
     virtual JSONArrayPtr AsArray();
     virtual JSONObjectPtr AsObject();
 
-    // Binary form (Part 1.125).
+    // Binary form.
     virtual void Serialize(BinaryWriter& aWriter) const;
     static JSONNodePtr Deserialize(BinaryReader& aReader);
     void SaveToStream(std::ostream& aData) const;
@@ -326,7 +326,7 @@ public:
     virtual bool EqualsBool(bool) const { return false; }
     virtual std::size_t GetHashCode() const { return std::hash<const void*>()(this); }
 
-    // The null-aware equality of Part 1.109.
+    // The null-aware equality.
     static bool IsNullLike(const JSONNode* n);
     static bool Equal(const JSONNode* a, const JSONNode* b);
 

@@ -1,4 +1,4 @@
-// The lenient text parser of Part 1.125 (JSON::Parse).
+// The lenient text parser (JSON::Parse).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -78,8 +78,8 @@ int ReadHex4(std::string_view text, std::size_t i) {
 }
 
 // Decodes one backslash escape starting at text[i] (the backslash) into `out` and
-// returns the index after it. The original appends one UTF-16 unit for "\u"; in our
-// UTF-8 strings a surrogate pair written as two escapes becomes its one code point and a
+// returns the index after it. In our UTF-8
+// strings a surrogate pair written as two escapes becomes its one code point and a
 // lone surrogate becomes U+FFFD.
 std::size_t DecodeEscape(std::string_view text, std::size_t i, std::string& out) {
     if (i + 1 >= text.size()) {
@@ -116,7 +116,7 @@ std::size_t DecodeEscape(std::string_view text, std::size_t i, std::string& out)
 }
 
 // When the whole text is one JSON string literal, its decoded content; the caller then
-// parses that (the mended rule of Part 1.125 step 2).
+// parses that (so a quoted document keeps its blanks and value types).
 bool DecodeLiteral(std::string_view text, std::string& out) {
     out.clear();
     std::size_t i = 1, last = text.size() - 1;

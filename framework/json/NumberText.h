@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-// The culture-independent number text of Part 1.109: written in the general format with
+// The culture-independent number text: written in the general format with
 // at most 15 significant digits, read with optional blanks, sign, "," group separators,
 // fraction and exponent, or the words NaN, Infinity and -Infinity.
 namespace Velkor::Libs::JSON::NumberText {

@@ -85,7 +85,7 @@ TEST(JSONFromObject, ByType) {
     EXPECT_EQ(FromObject(1.5f).ToString(), "1.5");
     EXPECT_EQ(FromObject(true).ToString(), "true");
     EXPECT_EQ(FromObject(std::string("t")).ToString(), "\"t\"");
-    EXPECT_TRUE(FromObject(short(3)).IsAbsent());  // only 32-/64-bit integers, as the original
+    EXPECT_TRUE(FromObject(short(3)).IsAbsent());  // only 32-/64-bit integers
     EXPECT_TRUE(FromObject(std::any()).IsAbsent());
     EXPECT_EQ(FromObject(std::any(7)).ToString(), "7");
     EXPECT_TRUE(FromObject(std::any(std::vector<int>{1})).IsAbsent());

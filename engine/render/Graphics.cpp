@@ -75,6 +75,7 @@ void Graphics::RenderFrame() {
     for (auto& [id, pass] : OverlayPasses()) pass();
     backend.Present();
     backend.EndFrame();
+    RenderTexture::EndFrame();
 }
 
 }  // namespace engine

@@ -37,9 +37,18 @@ struct Decoded {
     std::vector<uint8_t> rgba;
 };
 
+constexpr int kMaxTextureSide = 16384;
+// Images come from downloads too: refuse absurd sizes from the header, before allocating.
+constexpr long long kMaxDecodedPixels = 4096LL * 4096LL;
+
 bool Decode(std::span<const uint8_t> bytes, Decoded& out) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
     int w = 0, h = 0, n = 0;
+    const int size = static_cast<int>(bytes.size());
+    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &n)) return false;
+    if (w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide ||
+        static_cast<long long>(w) * h > kMaxDecodedPixels)
+        return false;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) return false;
     out.width = w;
@@ -60,6 +69,8 @@ std::vector<uint8_t> Resample(const std::vector<uint8_t>& src, int sw, int sh, i
 struct Pool {
     std::vector<std::unique_ptr<RenderTexture>> textures;
     std::vector<bool> inUse;
+    std::vector<uint64_t> lastUsed;  // frame it was last handed out or released
+    uint64_t frame = 0;
     RenderTexture* active = nullptr;
 };
 
@@ -69,8 +80,6 @@ Pool& ThePool() {
 }
 
 StaticReset poolReset([] { ThePool() = Pool{}; });
-
-constexpr int kMaxTextureSide = 16384;
 
 }  // namespace
 
@@ -294,6 +303,7 @@ RenderTexture& RenderTexture::GetTemporary(int width, int height, int depthBits)
         RenderTexture& t = *p.textures[i];
         if (!p.inUse[i] && t.Width() == width && t.Height() == height && t.Depth() == depthBits) {
             p.inUse[i] = true;
+            p.lastUsed[i] = p.frame;
             return t;
         }
     }
@@ -303,6 +313,7 @@ RenderTexture& RenderTexture::GetTemporary(int width, int height, int depthBits)
                std::to_string(height));
     p.textures.push_back(std::move(t));
     p.inUse.push_back(true);
+    p.lastUsed.push_back(p.frame);
     return *p.textures.back();
 }
 
@@ -312,10 +323,22 @@ void RenderTexture::ReleaseTemporary(RenderTexture& texture) {
         if (p.textures[i].get() == &texture) {
             if (!p.inUse[i]) Debug::LogWarning("RenderTexture '" + texture.Name() + "' released twice");
             p.inUse[i] = false;
+            p.lastUsed[i] = p.frame;
             if (p.active == &texture) p.active = nullptr;
             return;
         }
     Debug::LogError("ReleaseTemporary: '" + texture.Name() + "' is not a temporary render texture");
+}
+
+void RenderTexture::EndFrame(int keepFrames) {
+    Pool& p = ThePool();
+    ++p.frame;
+    for (size_t i = p.textures.size(); i-- > 0;) {
+        if (p.inUse[i] || p.frame - p.lastUsed[i] <= static_cast<uint64_t>(keepFrames)) continue;
+        p.textures.erase(p.textures.begin() + static_cast<std::ptrdiff_t>(i));
+        p.inUse.erase(p.inUse.begin() + static_cast<std::ptrdiff_t>(i));
+        p.lastUsed.erase(p.lastUsed.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 size_t RenderTexture::PoolSize() { return ThePool().textures.size(); }

@@ -85,7 +85,8 @@ public:
     void ReadPixels(const Rect& source, int destX, int destY);
 
     std::vector<uint8_t> EncodeToPNG() const;
-    // Decodes PNG or JPEG bytes, taking their size. False (texture unchanged) on bad data.
+    // Decodes PNG or JPEG bytes, taking their size. False (texture unchanged) on bad data
+    // or on images over 4096 x 4096 pixels in all.
     bool LoadImage(std::span<const uint8_t> bytes);
     // Decodes and scales to fit within maxSize on both sides, keeping the aspect ratio.
     bool LoadImage(std::span<const uint8_t> bytes, int maxSize);
@@ -140,6 +141,10 @@ public:
     // A pooled texture: a released one of the same size and depth is handed out again.
     static RenderTexture& GetTemporary(int width, int height, int depthBits = 0);
     static void ReleaseTemporary(RenderTexture& texture);
+    // Frees pooled textures nobody has taken for more than `keepFrames` frames, so a run
+    // that asks for many sizes (resizes, effects) does not keep them all. Graphics calls it
+    // once per rendered frame.
+    static void EndFrame(int keepFrames = 30);
     // Pooled textures alive (in use or free).
     static size_t PoolSize();
     static size_t PoolInUse();

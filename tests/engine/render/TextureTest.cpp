@@ -39,6 +39,21 @@ TEST(Texture2DTest, BadImageBytesLeaveTheTextureAsItWas) {
     EXPECT_EQ(t.GetPixels32(), before);
 }
 
+TEST(Texture2DTest, ImagesTooLargeToDecodeAreRefusedFromTheirHeader) {
+    testing::Harness h;
+    // A PNG header claiming 5000 x 5000 pixels, with no pixel data behind it.
+    Texture2D small(1, 1);
+    std::vector<uint8_t> png = small.EncodeToPNG();
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    };
+    put32(16, 5000);
+    put32(20, 5000);
+    Texture2D t;
+    EXPECT_FALSE(t.LoadImage(png));
+    EXPECT_EQ(t.Width(), 1);
+}
+
 TEST(Texture2DTest, LoadWithMaxSizeScalesDownKeepingAspect) {
     testing::Harness h;
     Texture2D big(40, 20);
@@ -135,6 +150,21 @@ TEST(RenderTextureTest, TemporaryPoolReusesMatchingReleasedTextures) {
     RenderTexture standalone(8, 8);
     RenderTexture::ReleaseTemporary(standalone);
     EXPECT_TRUE(h.ConsoleHas("not a temporary", LogLevel::Error));
+}
+
+TEST(RenderTextureTest, FreeTemporariesUnusedForAWhileAreDropped) {
+    testing::Harness h;
+    RenderTexture& kept = RenderTexture::GetTemporary(32, 32);
+    RenderTexture::ReleaseTemporary(kept);
+    RenderTexture::ReleaseTemporary(RenderTexture::GetTemporary(8, 8));
+    RenderTexture& busy = RenderTexture::GetTemporary(16, 16);
+    for (int i = 0; i < 5; ++i) {
+        RenderTexture::ReleaseTemporary(RenderTexture::GetTemporary(32, 32));
+        RenderTexture::EndFrame(3);
+    }
+    EXPECT_EQ(RenderTexture::PoolSize(), 2u) << "the 8x8 went, the busy and the reused ones stay";
+    EXPECT_EQ(&RenderTexture::GetTemporary(32, 32), &kept);
+    EXPECT_EQ(&RenderTexture::GetTemporary(16, 16) == &busy, false) << "still in use";
 }
 
 TEST(RenderTextureTest, PoolIsEmptyAfterAStaticReset) {

@@ -1,5 +1,5 @@
 // One frame of a small scene rendered for real and saved as a PNG: a lit box, an overlay
-// image and a faded canvas group over it. Pixels at known spots must have the colours the
+// image, a text label and a faded canvas group over them. Pixels at known spots must have the colours the
 // scene asks for.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -55,6 +56,18 @@ struct SceneScreenshot : ::testing::Test {
         faded.Stretch();
         faded.GetSceneObject().AddComponent<CanvasGroup>().alpha = 0.5f;
         Corner(faded.GetSceneObject(), "Hint", {1, 1}, Color(0, 0, 1, 1));
+
+        // A white label in the top-left corner, 60 x 30.
+        auto& label = RectTransform::Create("Label", &canvas.GetSceneObject());
+        label.anchorMin = label.anchorMax = label.pivot = {0, 1};
+        label.sizeDelta = {60, 30};
+        label.anchoredPosition = {0, 0};
+        auto& text = label.GetSceneObject().AddComponent<Text>();
+        text.text = "HI";
+        text.fontSize = 24;
+        text.alignment = TextAnchor::MiddleCenter;
+        text.color = Color::White();
+        hasFont = Font::Default() != nullptr;
     }
 
     // A 40 x 30 image in a corner of its parent (anchor and pivot both at the corner).
@@ -67,6 +80,7 @@ struct SceneScreenshot : ::testing::Test {
     }
 
     Material boxMaterial{"lit"};
+    bool hasFont = false;
     testing::Harness h;
 };
 
@@ -94,6 +108,20 @@ TEST_F(SceneScreenshot, PixelsShowTheLitBoxTheImageAndTheFadedGroup) {
     ExpectColour(shot, 20, 15, {0, 1, 0}, "opaque image in the bottom-left corner");
     ExpectColour(shot, kW - 20, kH - 15, {0, 0, 0.5f}, "blue image at half group alpha over black");
     ExpectColour(shot, kW - 5, 5, {0, 0, 0}, "background");
+
+    if (!hasFont) GTEST_SKIP() << "no system font for the label";
+    // Glyph edges are anti-aliased: count solid ink, and make sure nothing in the label's
+    // rect has a hue (the text is white over black).
+    int ink = 0;
+    for (int y = kH - 30; y < kH; ++y)
+        for (int x = 0; x < 60; ++x) {
+            Color c = shot.GetPixel(x, y);
+            ink += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+            ASSERT_NEAR(c.r, c.b, 0.05f) << x << "," << y;
+            ASSERT_NEAR(c.g, c.b, 0.05f) << x << "," << y;
+        }
+    EXPECT_GT(ink, 20) << "the label's glyphs are drawn";
+    EXPECT_LT(ink, 60 * 30 / 2) << "and it is text, not a filled box";
 }
 
 }  // namespace

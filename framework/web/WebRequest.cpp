@@ -43,6 +43,14 @@ void ResolveParsed(const engine::Promise<T>& promise, const std::string& text) {
 
 bool TimedOut(double deadline) { return deadline > 0 && engine::Clock::Current().Now() >= deadline; }
 
+// Made outside the co_await expression and borrowing the request, which the routine's
+// frame owns: g++ 12 mishandles the lifetime of temporaries with owning captures inside
+// a co_await, destroying the captured request too early.
+engine::Until WaitForDone(const engine::HttpRequest& request, double deadline = 0) {
+    const engine::HttpRequest* borrowed = &request;
+    return engine::Until{[borrowed, deadline] { return borrowed->IsDone() || TimedOut(deadline); }};
+}
+
 }  // namespace
 
 engine::Promise<WebRequest::JSONNodePtr> WebRequest::GetRequest(const std::string& url) {
@@ -55,7 +63,7 @@ engine::Promise<WebRequest::JSONNodePtr> WebRequest::GetRequest(const std::strin
 engine::Routine WebRequest::GetRequestRoutine(std::shared_ptr<engine::HttpRequest> request,
                                               engine::Promise<JSONNodePtr> promise) {
     request->Send();
-    co_await engine::Until{[request] { return request->IsDone(); }};
+    co_await WaitForDone(*request);
     const engine::HttpResponse& reply = request->Response();
     if (reply.result == engine::HttpResult::ConnectionError) {
         ShellLog::Log(reply.error);
@@ -91,7 +99,7 @@ engine::Routine WebRequest::PostRequestRoutine(std::shared_ptr<engine::HttpReque
     request->Send();
     // The transport's own time-out runs on real time; the engine clock ends the wait too,
     // so a paused or manually stepped clock sees the same time-out as the player does.
-    co_await engine::Until{[request, deadline] { return request->IsDone() || TimedOut(deadline); }};
+    co_await WaitForDone(*request, deadline);
     if (!request->IsDone()) {
         promise.Reject(std::runtime_error(kTimeoutText));
         co_return;
@@ -113,7 +121,7 @@ engine::Promise<std::string> WebRequest::DownloadTextFile(const std::string& url
 engine::Routine WebRequest::DownloadTextFileRoutine(std::string url, engine::Promise<std::string> promise) {
     auto request = std::make_shared<engine::HttpRequest>(engine::HttpRequest::Get(url));
     request->Send();
-    co_await engine::Until{[request] { return request->IsDone(); }};
+    co_await WaitForDone(*request);
     const engine::HttpResponse& reply = request->Response();
     if (!reply.IsSuccess()) {
         promise.Reject(std::runtime_error(reply.error));

@@ -1,5 +1,8 @@
 #include "framework/extensions/JSONExtensions.h"
 
+#include "engine/crypto/Base64.h"
+#include "engine/render/Texture.h"
+
 namespace Velkor::Tools::Extensions {
 
 using namespace Velkor::Libs::JSON;
@@ -49,6 +52,22 @@ JSONObjectPtr JSONExtensions::Fuse(const std::vector<JSONObjectPtr>& objects) {
         for (const auto& [key, value] : o) result->Add(key, value);
     }
     return result;
+}
+
+json::JSONObjectPtr JSONExtensions::ConvertToJSON(const engine::Texture2D& texture) {
+    auto obj = json::JSONObject::Make();
+    obj["width"] = texture.Width();
+    obj["height"] = texture.Height();
+    obj["texture"] = engine::crypto::Base64Encode(texture.EncodeToPNG());
+    return obj;
+}
+
+std::unique_ptr<engine::Texture2D> JSONExtensions::ConvertToTexture2D(const json::JSONObjectPtr& obj) {
+    if (obj.IsNullLike()) return nullptr;
+    auto texture = std::make_unique<engine::Texture2D>(obj["width"].AsInt(), obj["height"].AsInt());
+    auto bytes = engine::crypto::Base64Decode(obj["texture"].Value());
+    if (!bytes || !texture->LoadImage(*bytes)) return nullptr;
+    return texture;
 }
 
 }  // namespace Velkor::Tools::Extensions

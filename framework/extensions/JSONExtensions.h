@@ -11,8 +11,10 @@
 
 // Record lists and maps to and from JSON, merging and fusing. An absent
 // list is std::nullopt; list arguments that may be absent are taken by pointer.
-// The texture forms (ConvertToJSON of a texture, ConvertToTexture2D) land with the
-// rendering step, once the engine's texture type is in place.
+namespace engine {
+class Texture2D;
+}
+
 namespace Velkor::Tools::Extensions {
 
 namespace json = Velkor::Libs::JSON;
@@ -143,6 +145,11 @@ public:
     static json::JSONArrayPtr Merge(const json::JSONArrayPtr& baseArray, const json::JSONArrayPtr& newArray, bool replace);
     // A new object with every pair of the objects in order, added with Add.
     static json::JSONObjectPtr Fuse(const std::vector<json::JSONObjectPtr>& objects);
+
+    // {"width", "height", "texture": PNG bytes as standard base64}.
+    static json::JSONObjectPtr ConvertToJSON(const engine::Texture2D& texture);
+    // Absent when the image does not load (or the json is absent).
+    static std::unique_ptr<engine::Texture2D> ConvertToTexture2D(const json::JSONObjectPtr& json);
 
 private:
     template <class P>

@@ -88,3 +88,24 @@ TEST_F(ImageExtensionsTest, DrawAndReadCopiesRestoreTheActiveTargetAndThePool) {
 }
 
 }  // namespace
+
+#include "framework/extensions/JSONExtensions.h"
+
+namespace {
+
+TEST_F(ImageExtensionsTest, TexturesRoundTripThroughTheirJSONForm) {
+    using Velkor::Tools::Extensions::JSONExtensions;
+    auto atlas = Atlas();
+    auto json = JSONExtensions::ConvertToJSON(*atlas);
+    EXPECT_EQ(json["width"].AsInt(), 4);
+    EXPECT_EQ(json["height"].AsInt(), 2);
+    auto back = JSONExtensions::ConvertToTexture2D(json);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Width(), 4);
+    EXPECT_NEAR(back->GetPixel(3, 1).r, atlas->GetPixel(3, 1).r, 1e-2);
+    json["texture"] = "not an image";
+    EXPECT_EQ(JSONExtensions::ConvertToTexture2D(json), nullptr);
+    EXPECT_EQ(JSONExtensions::ConvertToTexture2D({}), nullptr);
+}
+
+}  // namespace

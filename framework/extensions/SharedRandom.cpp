@@ -5,19 +5,13 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/core/Random.h"
+
 namespace Velkor::Tools::Extensions {
 
 namespace {
 std::atomic<uint64_t> g_Calls{0};
-
-struct Shared {
-    std::mutex lock;
-    RandomGenerator rng{NewGenerator()};
-};
-Shared& TheShared() {
-    static Shared s;
-    return s;
-}
+std::mutex g_Lock;  // the engine's generator is not thread-safe on its own
 }  // namespace
 
 RandomGenerator NewGenerator() {
@@ -31,21 +25,18 @@ int SharedRandom::Range(int n) {
     if (n <= 0) {
         throw std::out_of_range("SharedRandom.Range: empty range");
     }
-    Shared& s = TheShared();
-    std::lock_guard<std::mutex> guard(s.lock);
-    return std::uniform_int_distribution<int>(0, n - 1)(s.rng);
+    std::lock_guard<std::mutex> guard(g_Lock);
+    return engine::Random::Range(0, n);
 }
 
 void SharedRandom::SetSeed(uint32_t seed) {
-    Shared& s = TheShared();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.rng.seed(seed);
+    std::lock_guard<std::mutex> guard(g_Lock);
+    engine::Random::InitState(seed);
 }
 
 void SharedRandom::Reset() {
-    Shared& s = TheShared();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.rng = NewGenerator();
+    std::lock_guard<std::mutex> guard(g_Lock);
+    engine::Random::Reset();
 }
 
 }  // namespace Velkor::Tools::Extensions

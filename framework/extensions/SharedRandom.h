@@ -11,8 +11,8 @@ using RandomGenerator = std::mt19937;
 // process-wide counter, so two calls within one clock tick still differ.
 RandomGenerator NewGenerator();
 
-// Stands for the engine's shared random source (a uniform integer in [0, n)) until the
-// engine has one; tests seed it with SetSeed and reset it with Reset.
+// The engine's shared random source seen as a uniform integer in [0, n); seeding it
+// seeds the engine's (so `golf --seed N` governs both).
 class SharedRandom {
 public:
     static int Range(int n);

@@ -102,8 +102,9 @@ void MainThreadExecutor::initMainThread(bool visible) {
 }
 
 void MainThreadExecutor::EnsureDispatcher(bool visible) {
-    // Scene objects are main-thread work; other threads only queue.
-    if (!Q().instance && engine::MainThread::IsMainThread()) initMainThread(visible);
+    // Scene objects, and the object table behind the dispatcher's reference, are
+    // main-thread matters: other threads only queue.
+    if (engine::MainThread::IsMainThread() && !Q().instance) initMainThread(visible);
 }
 
 void MainThreadExecutor::ExecuteInUpdate(Action action) {

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
+#include "engine/crypto/Crc32.h"
 
 namespace engine {
 namespace {
@@ -17,17 +18,6 @@ const auto reg = reflect::Register<Animator, Behaviour>("engine.Animator")
                      .Field("speed", &Animator::speed)
                      .Field("unscaledTime", &Animator::unscaledTime)
                      .Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-constexpr auto kCrcTable = MakeCrcTable();
 
 // Animators run after Update; the list holds every enabled animator in enable order.
 std::vector<Ref<Animator>>& Running() {
@@ -53,11 +43,7 @@ const char* TypeName(AnimatorParameterType t) {
 
 }  // namespace
 
-int Animator::StringToHash(std::string_view name) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char ch : name) c = kCrcTable[(c ^ ch) & 0xFF] ^ (c >> 8);
-    return static_cast<int>(c ^ 0xFFFFFFFFu);
-}
+int Animator::StringToHash(std::string_view name) { return crypto::Crc32(name); }
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
     int h = Animator::StringToHash(name);

@@ -15,21 +15,21 @@ namespace Velkor::Services {
 // What a back-end read needs; callers name the members they set
 // (DataLoader::GetJSONArray({.route = "/public/x", .dataKey = "items"})).
 struct DataRequest {
-    std::string route;
-    std::optional<std::string> dataKey;
-    std::optional<std::string> serverUrl;
-    Velkor::Libs::JSON::JSONObjectPtr parameters;
-    std::optional<std::string> cacheKey;
+    std::string route{};
+    std::optional<std::string> dataKey{};
+    std::optional<std::string> serverUrl{};
+    Velkor::Libs::JSON::JSONObjectPtr parameters{};
+    std::optional<std::string> cacheKey{};
     bool useOrgSlug = true;
     bool useAppSlug = true;
     bool adminUse = false;
     bool poolRequest = false;
     bool forceReset = false;
     bool needSDKInitialized = true;
-    std::shared_ptr<const Velkor::Tools::FormFile> file;
+    std::shared_ptr<const Velkor::Tools::FormFile> file{};
     int nbCacheTime = -1;
     TIME_UNIT timeUnit = TIME_UNIT::Milliseconds;
-    std::optional<ENVIRONMENT> env;
+    std::optional<ENVIRONMENT> env{};
 };
 
 // The front of back-end reads: the cache while its copy is valid, else the network. On

@@ -59,9 +59,10 @@ const ImageColor kImageColors[] = {{&M::aimArrowOutline, &P::aimArrowOutline}, {
 
 Color Blend(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); }
 
+// The tween's last step can land a rounding error short; a fade must end on the palette.
 void TweenColor(engine::Object& target, std::function<Color()> get, std::function<void(const Color&)> set,
                 const Color& to, float duration) {
-    engine::Tweens::ToColor(std::move(get), std::move(set), to, duration).SetTarget(target);
+    engine::Tweens::ToColor(std::move(get), set, to, duration).SetTarget(target).OnComplete([set, to] { set(to); });
 }
 
 const auto reg = engine::reflect::Register<M, engine::Behaviour>("ColorPaletteManager")

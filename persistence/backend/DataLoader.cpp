@@ -90,14 +90,14 @@ engine::Promise<DataLoader::JSONObjectPtr> DataLoader::GetInternetObject(const D
     return FetchData(request).Then([dataKey](const JSONObjectPtr& data) { return DataMember(data, dataKey); });
 }
 
-engine::Promise<DataLoader::JSONArrayPtr> DataLoader::GetJSONArray(const DataRequest& request) {
+engine::Promise<DataLoader::JSONArrayPtr> DataLoader::GetJSONArray(const DataRequest& request, bool isList) {
     const bool useCache = request.cacheKey && !(request.adminUse && request.forceReset);
     std::shared_ptr<CachedData> envelope;
     if (useCache) {
         JSONArrayPtr cached = DataCache::GetJSONArray(*request.cacheKey, envelope, false, request.env);
         if (envelope && envelope->IsValid()) return engine::Promise<JSONArrayPtr>::Resolved(cached);
     }
-    auto network = GetInternetArray(request, true).Then([request](const JSONArrayPtr& array) {
+    auto network = GetInternetArray(request, isList).Then([request](const JSONArrayPtr& array) {
         if (request.cacheKey)
             DataCache::CacheJSONArray(*request.cacheKey, array, request.nbCacheTime, request.timeUnit, false, request.env);
         return array;

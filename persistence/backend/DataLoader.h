@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/async/Promise.h"
+#include "framework/extensions/JSONExtensions.h"
 #include "framework/json/JSON.h"
 #include "framework/web/FormFile.h"
 #include "persistence/backend/RequestsPool.h"
@@ -45,10 +46,34 @@ public:
     static inline const std::string kNoDataKey = "dataKey should be defined";
     static inline const std::string kUnresolvedHost = "Cannot resolve destination host";
 
-    static engine::Promise<JSONArrayPtr> GetJSONArray(const DataRequest& request);
+    // Cached copy while valid; an expired one answers at once while the network read
+    // refreshes it; else the network's array (isList: data[dataKey], else [data]).
+    static engine::Promise<JSONArrayPtr> GetJSONArray(const DataRequest& request, bool isList = true);
     static engine::Promise<JSONArrayPtr> GetInternetArray(const DataRequest& request, bool isList);
     static engine::Promise<JSONObjectPtr> GetInternetObject(const DataRequest& request);
     static engine::Promise<bool> FlushRequestsPool(bool isSDKInit);
+
+    template <class T>
+    using Records = std::vector<std::shared_ptr<T>>;
+
+    // The array loader's result as records.
+    template <class T>
+    static engine::Promise<Records<T>> GetData(const DataRequest& request, bool isList) {
+        return GetJSONArray(request, isList).Then([](const JSONArrayPtr& array) {
+            return Velkor::Tools::Extensions::JSONExtensions::ConvertIntoList<T>(array).value_or(Records<T>{});
+        });
+    }
+    template <class T>
+    static engine::Promise<Records<T>> GetList(const DataRequest& request) {
+        return GetData<T>(request, true);
+    }
+    // The first record, or null for an empty list.
+    template <class T>
+    static engine::Promise<std::shared_ptr<T>> GetOne(const DataRequest& request) {
+        return GetData<T>(request, false).Then([](const Records<T>& list) {
+            return list.empty() ? std::shared_ptr<T>() : list.front();
+        });
+    }
 
     // Loaded from the cache when first used.
     static RequestsPool& REQUESTS_POOL();

@@ -182,3 +182,17 @@ TEST_F(DataLoaderTest, StartUpWithAccountCreationFlushesThePoolOnceBeforeTheFirs
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataLoaderTest, TypedReadsConvertTheArrayIntoRecords) {
+    server.SetReply(200, R"({"status":1,"data":{"status":1,"errors":[]}})");
+    auto one = DataLoader::GetOne<APIResponse>({.route = "/public/custom_user_data/send"});
+    ASSERT_TRUE(StepUntilSettled(h, one));
+    ASSERT_TRUE(one.IsResolved()) << RejectionText(one);
+    EXPECT_TRUE(one.Value()->IsSuccess());
+    auto refused = DataLoader::GetOne<APIResponse>({.route = "/custom_user_data/send"});
+    EXPECT_EQ(RejectionText(refused), "OFFLINE SELECTED");
+}
+
+}  // namespace

@@ -40,6 +40,7 @@ void RegisterBuiltIns() {
     RegionPlugin::Register();
     PopupPlugin::Register();
     StoragePlugin::Register();
+    SystemPlugin::Register();
 }
 
 // Answers in flight on worker threads finish before the scenes they may touch are torn

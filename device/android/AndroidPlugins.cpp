@@ -3,6 +3,7 @@
 #include "device/MessagePump.h"
 #include "device/Profile.h"
 #include "device/java/SendMessage.h"
+#include "engine/core/Application.h"
 
 namespace device {
 
@@ -148,6 +149,24 @@ void StoragePlugin::Register() {
             }
         };
         return JavaValue(std::make_shared<File>());
+    });
+    java::RegisterClass(std::move(cls));
+}
+
+// ---- system --------------------------------------------------------------------------
+
+CallLog& SystemPlugin::Log() {
+    static CallLog log;
+    return log;
+}
+
+void SystemPlugin::Register() {
+    Log().Clear();
+    auto cls = std::make_unique<java::JavaClass>(kClassName);
+    cls->DefineStatic("exit", {java::Param::Int}, [](const JavaArgs& a) {
+        Log().Record(kClassName, "exit", a);
+        if (!engine::Application::IsQuitting()) engine::Application::Quit();
+        return JavaValue();
     });
     java::RegisterClass(std::move(cls));
 }

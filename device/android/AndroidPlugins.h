@@ -50,4 +50,13 @@ public:
     static void Register();
 };
 
+// java.lang.System: "exit"(int) records the status and ends the run the way the app ends
+// one (the application's quit), instead of killing the process under the engine.
+class SystemPlugin {
+public:
+    static constexpr const char* kClassName = "java.lang.System";
+    static void Register();
+    static CallLog& Log();
+};
+
 }  // namespace device

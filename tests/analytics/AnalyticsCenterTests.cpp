@@ -4,6 +4,7 @@
 
 #include "AnalyticsTestSupport.h"
 #include "analytics/center/AnalyticsCenter.h"
+#include "analytics/center/EventParametersKeys.h"
 #include "analytics/providers/GameStatsProvider.h"
 #include "device/sdk/GameStats.h"
 #include "engine/core/Clock.h"
@@ -271,6 +272,28 @@ TEST_F(AnalyticsCenterTest, TimestampsCutTheFractionOfASecond) {
     h.Clock().SetUtcNowMs(59900);
     EXPECT_EQ(AnalyticsCenter::GetCurrentUtcTimestamp(), "59");
     EXPECT_TRUE(IsEventId(AnalyticsCenter::NewEventId(), 59));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventParametersKeysTest, RenameForbiddenKeysMovesOnlyTheGivenKeysUnderAnUnderscorePrefix) {
+    using A::EventParametersKeys;
+    EventParameters parameters = {{"menu", std::string("m")},
+                                  {"id", 1},
+                                  {"Level", 2},
+                                  {"note", std::monostate{}},
+                                  {"custom_id", std::string("replaced")}};
+    EventParametersKeys::RenameForbiddenKeys("ignored", parameters, EventParametersKeys::eventReservedKeys());
+    EXPECT_EQ(Describe(parameters), "Level=2:int; custom_id=1:int; custom_menu=m:string; note=null:null")
+        << "no harmonisation and no null removal here";
+
+    EventParameters tooMany;
+    for (int i = 0; i < 65; ++i) tooMany.Set("id" + std::to_string(i), i);
+    tooMany.Set("id", 0);
+    EXPECT_THROW(EventParametersKeys::RenameForbiddenKeys("", tooMany, {"id"}), std::invalid_argument);
+    EXPECT_TRUE(tooMany.ContainsKey("id"));
 }
 
 }  // namespace

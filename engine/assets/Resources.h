@@ -66,7 +66,7 @@ public:
     // The file an asset path resolves to (empty when none exists).
     static std::filesystem::path Locate(const std::string& path, bool resourcesOnly);
 
-    static void Reset();  // drops the cache (the root stays)
+    static void Reset();  // drops the cache and goes back to the build's assets folder
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@ struct AppState {
     std::string productName = "Golf";
     std::string companyName = "Kvel";
     bool editor = false;
+    InstallMode installMode = InstallMode::Store;
     int targetFrameRate = -1;
     std::string persistentDataPath;
     std::string streamingAssetsPath;
@@ -83,7 +84,8 @@ const std::string& Application::Identifier() { return S().identifier; }
 const std::string& Application::ProductName() { return S().productName; }
 const std::string& Application::CompanyName() { return S().companyName; }
 RuntimePlatform Application::Platform() { return RuntimePlatform::Android; }
-InstallMode Application::GetInstallMode() { return InstallMode::Store; }
+InstallMode Application::GetInstallMode() { return S().installMode; }
+void Application::SetInstallMode(InstallMode mode) { S().installMode = mode; }
 bool Application::IsEditor() { return S().editor; }
 void Application::SetIsEditor(bool editor) { S().editor = editor; }
 int Application::TargetFrameRate() { return S().targetFrameRate; }

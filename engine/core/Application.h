@@ -20,6 +20,8 @@ public:
     static const std::string& CompanyName();
     static RuntimePlatform Platform();
     static InstallMode GetInstallMode();
+    // How this build says it was installed (a build setting; store by default).
+    static void SetInstallMode(InstallMode mode);
     static bool IsEditor();
     static void SetIsEditor(bool editor);
     static int TargetFrameRate();

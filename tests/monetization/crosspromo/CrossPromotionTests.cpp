@@ -211,7 +211,7 @@ TEST_F(PushFixture, AFailedDownloadStaysHiddenAndAnEmptyListSwitchesTheItemOff) 
     EXPECT_FALSE(Visible());
     push.OnClick();  // the one item was given back and is handed out again
     EXPECT_EQ(push.dataIndex, 0);
-    device::Profile::Current().crossPromotionXml = Config({});
+    device::Profile::Current().crossPromotionXml = "<root/>";
     Kx::XyxManager::Instance()->LoadRemoteData();
     push.OnClick();
     EXPECT_FALSE(bind->ActiveSelf());

@@ -22,6 +22,7 @@
 #include "engine/render/Offscreen.h"
 #include "engine/render/Window.h"
 #include "engine/storage/Prefs.h"
+#include "monetization/shell/AdOverlayPresenter.h"
 
 namespace fs = std::filesystem;
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     if (mode == Mode::Screenshot && !engine::Offscreen::Open(width, height, &why))
         return Fail(kBadAssets, "cannot render offscreen: " + why);
     if (mode == Mode::Window) engine::Audio::UseSdlOutput();
+    if (mode == Mode::Window) AdOverlayPresenter::Install();
 
     // Runs without a window step a fixed 1/60 s clock, so seeded runs repeat exactly.
     std::shared_ptr<engine::ManualClock> manual;

@@ -69,6 +69,12 @@ std::string ToLowerInvariant(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
+        const char byte = utf8[i];
+        if (static_cast<unsigned char>(byte) < 0x80) {
+            out += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 32) : byte;
+            ++i;
+            continue;
+        }
         char32_t c = 0;
         std::size_t len = Decode(utf8, i, c);
         if (len == 0) {

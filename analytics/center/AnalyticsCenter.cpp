@@ -44,8 +44,11 @@ void OnMainThread(std::function<void()> action) {
 }
 
 // Looks at `ready` now, then every `ms` on the engine's timers, with no limit; gives up
-// silently once `gone` holds (the center or provider it waits on no longer exists).
-void PollUntil(std::function<bool()> gone, std::function<bool()> ready, int64_t ms, std::function<void()> then) {
+// silently once `gone` holds (the center or provider it waits on no longer exists). The
+// callables are only wrapped for the timer when a wait is needed, so a send whose
+// conditions already hold allocates no closures.
+template <class Gone, class Ready, class Then>
+void PollUntil(Gone gone, Ready ready, int64_t ms, Then then) {
     if (gone()) return;
     if (ready()) {
         then();
@@ -56,9 +59,26 @@ void PollUntil(std::function<bool()> gone, std::function<bool()> ready, int64_t 
     });
 }
 
+// Runs `then(center)` once the center is initialised.
+template <class Then>
+void WaitForInitialization(AnalyticsCenter& center, Then then) {
+    engine::Ref<AnalyticsCenter> self(center);
+    PollUntil([self] { return !self; }, [self] { return self->IsInit(); }, AnalyticsCenter::INIT_POLL_MS,
+              [self, then] { then(*self); });
+}
+
+// Runs `then(provider)` once the provider is ready.
+template <class Then>
+void WaitFor(IAnalyticsProvider& provider, Then then) {
+    engine::Ref<IAnalyticsProvider> target(provider);
+    PollUntil([target] { return !target; }, [target] { return target->IsReady(); }, AnalyticsCenter::PROVIDER_POLL_MS,
+              [target, then] { then(*target); });
+}
+
 // A provider that fails ends its own delivery only; nobody awaits the task, so the failure
 // is dropped rather than reported, and the other providers and events go on.
-void Deliver(const std::function<void()>& call) {
+template <class Call>
+void Deliver(const Call& call) {
     try {
         call();
     } catch (...) {
@@ -241,12 +261,12 @@ void AnalyticsCenter::AddContext(const std::string& name, EventParameters& param
 
 void AnalyticsCenter::CompleteSendingEvent(std::string name, ProviderNames providers, float value,
                                            EventParametersPtr parameters) {
-    WaitForInitialization([name, providers, value, parameters](AnalyticsCenter& center) {
+    WaitForInitialization(*this, [name, providers, value, parameters](AnalyticsCenter& center) {
         if (providers.empty()) ShellLog::LogWarning("Event " + name + " couldn't be sent because no provider was given.");
         parameters->Set(EventParametersKeys::ID, NewEventId());
-        center.ForEachNamedProvider(providers, [&](IAnalyticsProvider& provider) {
-            center.SendEventForOneProvider(provider, name, value, parameters);
-        });
+        for (const auto& providerName : providers)
+            if (IAnalyticsProvider* provider = center.FindProvider(providerName))
+                center.SendEventForOneProvider(*provider, name, value, parameters);
     });
 }
 
@@ -264,19 +284,19 @@ void AnalyticsCenter::SendTransaction(const std::string& productId, const std::s
                                       double unitPrice, const std::string& transactionId, const std::string& receipt,
                                       const std::string& signature, const std::string& otherInfos) {
     ProviderNames providers = GetAllProviders();
-    WaitForInitialization([=](AnalyticsCenter& center) {
+    WaitForInitialization(*this, [=](AnalyticsCenter& center) {
         const std::string id = transactionId.empty() ? NewEventId() : transactionId;
-        center.ForEachNamedProvider(providers, [&](IAnalyticsProvider& provider) {
-            center.SendTransactionForOneProvider(provider, [=](IAnalyticsProvider& ready) {
-                ready.SendTransaction(productId, currencyCode, quantity, unitPrice, id, receipt, signature, otherInfos);
+        for (const auto& providerName : providers) {
+            IAnalyticsProvider* provider = center.FindProvider(providerName);
+            if (!provider) continue;
+            WaitFor(*provider, [=](IAnalyticsProvider& ready) {
+                Deliver([&] {
+                    ready.SendTransaction(productId, currencyCode, quantity, unitPrice, id, receipt, signature,
+                                          otherInfos);
+                });
             });
-        });
+        }
     });
-}
-
-void AnalyticsCenter::SendTransactionForOneProvider(IAnalyticsProvider& provider,
-                                                    std::function<void(IAnalyticsProvider&)> send) {
-    WaitFor(provider, [send](IAnalyticsProvider& ready) { Deliver([&] { send(ready); }); });
 }
 
 void AnalyticsCenter::SetUserProperty(const std::string& key, int value, ProviderNames providers) {
@@ -306,12 +326,14 @@ void AnalyticsCenter::CheckProviderList(ProviderNames& providers, const std::str
 
 void AnalyticsCenter::SetUserPropertyAny(const std::string& key, UserPropertyValue value, ProviderNames providers) {
     CheckProviderList(providers, key, value);
-    WaitForInitialization([key, value, providers](AnalyticsCenter& center) {
-        center.ForEachNamedProvider(providers, [&](IAnalyticsProvider& provider) {
-            WaitFor(provider, [key, value](IAnalyticsProvider& ready) {
+    WaitForInitialization(*this, [key, value, providers](AnalyticsCenter& center) {
+        for (const auto& providerName : providers) {
+            IAnalyticsProvider* provider = center.FindProvider(providerName);
+            if (!provider) continue;
+            WaitFor(*provider, [key, value](IAnalyticsProvider& ready) {
                 Deliver([&] { std::visit([&](const auto& v) { ready.SetUserProperty(key, v); }, value); });
             });
-        });
+        }
     });
 }
 
@@ -323,26 +345,6 @@ void AnalyticsCenter::RegisterProvidersInitCallBack(const std::string& providerN
         return;
     }
     ShellLog::LogWarning("The provider '" + providerName + "' you registered a CallBack for can't be found");
-}
-
-// ---- waiting ------------------------------------------------------------------------------
-
-void AnalyticsCenter::WaitForInitialization(std::function<void(AnalyticsCenter&)> then) {
-    engine::Ref<AnalyticsCenter> self(this);
-    PollUntil([self] { return !self; }, [self] { return self->_isInit; }, INIT_POLL_MS,
-              [self, then] { then(*self); });
-}
-
-void AnalyticsCenter::WaitFor(IAnalyticsProvider& provider, std::function<void(IAnalyticsProvider&)> then) {
-    engine::Ref<IAnalyticsProvider> target(provider);
-    PollUntil([target] { return !target; }, [target] { return target->IsReady(); }, PROVIDER_POLL_MS,
-              [target, then] { then(*target); });
-}
-
-void AnalyticsCenter::ForEachNamedProvider(const ProviderNames& providers,
-                                           const std::function<void(IAnalyticsProvider&)>& fn) {
-    for (const auto& name : providers)
-        if (IAnalyticsProvider* provider = FindProvider(name)) fn(*provider);
 }
 
 // ---- ids ----------------------------------------------------------------------------------

@@ -82,14 +82,8 @@ private:
     void CompleteSendingEvent(std::string name, ProviderNames providers, float value, EventParametersPtr parameters);
     void SendEventForOneProvider(IAnalyticsProvider& provider, std::string name, float value,
                                  EventParametersPtr parameters);
-    void SendTransactionForOneProvider(IAnalyticsProvider& provider, std::function<void(IAnalyticsProvider&)> send);
     void SetUserPropertyAny(const std::string& key, UserPropertyValue value, ProviderNames providers);
     void CheckProviderList(ProviderNames& providers, const std::string& key, const UserPropertyValue& value) const;
-    // Runs `then` once the center is initialised; dropped if the center goes away first.
-    void WaitForInitialization(std::function<void(AnalyticsCenter&)> then);
-    // Runs `then` once the provider is ready; dropped if the provider is dropped first.
-    static void WaitFor(IAnalyticsProvider& provider, std::function<void(IAnalyticsProvider&)> then);
-    void ForEachNamedProvider(const ProviderNames& providers, const std::function<void(IAnalyticsProvider&)>& fn);
 
     std::unique_ptr<ProviderMap> _providers;
     bool _isInit = false;

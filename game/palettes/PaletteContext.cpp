@@ -1,11 +1,18 @@
 #include "game/palettes/PaletteContext.h"
 
 #include "engine/render/Camera.h"
+#include "game/modes/GameModeController.h"
+#include "game/modes/GameModeManager.h"
 
-// Until the mode manager and the camera rig are wired in, every mode plays with the shared
-// palette cycle, classic is the current mode and the scene's main camera takes the colour.
-GameMode PaletteContext::CurrentMode() { return GameMode::classic; }
+GameMode PaletteContext::CurrentMode() { return GameModeManager::CurrentGameMode(); }
 
-ModePaletteChoice PaletteContext::ForMode(GameMode) { return {true, {}}; }
+// Without a mode manager in the scene every mode plays the shared palette cycle.
+ModePaletteChoice PaletteContext::ForMode(GameMode mode) {
+    GameModeManager* manager = GameModeManager::Instance();
+    if (!manager) return {true, {}};
+    GameModeController* controller = manager->GetGameModeController(mode);
+    if (!controller) return {false, {}};
+    return {true, controller->colorPalette};
+}
 
 engine::Camera* PaletteContext::MainCamera() { return engine::Camera::Main(); }

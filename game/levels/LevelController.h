@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Transform;
+}
+class LevelHole;
+class LevelCollectible;
+class LevelNumberDisplay;
+
+// The root of every level template: where the ball starts, the main hole, the level's holes
+// and stars, and the taken-hole progress of a special level.
+class LevelController : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> hole;
+    engine::Ref<engine::Transform> ballStart;
+    engine::Ref<LevelNumberDisplay> worldLevelCounter;
+    // The start view's camera rig; typed by the camera slice.
+    engine::Ref<engine::Behaviour> cameraStart;
+    float holeSnappingStrength = 16.f;
+    std::vector<engine::Ref<LevelCollectible>> Collectibles;
+    std::vector<engine::Ref<LevelHole>> Holes;
+    std::string SaveHodeProgress_inactive = "SaveHodeProgress_inactive";
+
+    engine::Vector3 HolePosition() const;
+    engine::Vector3 BallStartPosition() const;
+    int ActiveHoleCount() const;
+
+    void AssignReferences();
+    void GetCollectibles();
+    void GetHoles();
+    void DisableCameras();
+    void DisableCollectibles();
+    void PrepareHoles();
+    void DisableHole(LevelHole* hole);
+    void SaveHodeProgress(int index);
+    void LoadHoleProgress();
+    void ClearHoleProgress();
+
+private:
+    std::string ProgressKey(int index) const;
+};

@@ -1,0 +1,43 @@
+#include "game/modes/CatchTheStarGameModeController.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Statics.h"
+#include "engine/reflect/Reflect.h"
+#include "game/levels/LevelController.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/LevelPieces.h"
+
+namespace {
+const auto reg = engine::reflect::Register<CatchTheStarGameModeController, GameModeController>(
+    "CatchTheStarGameModeController");
+
+const engine::StaticReset reset{[] {
+    CatchTheStarGameModeController::ResetBall = nullptr;
+    CatchTheStarGameModeController::TransitionToStartCamera = nullptr;
+}};
+}  // namespace
+
+void CatchTheStarGameModeController::InitializeLevel(LevelController& level) {
+    GameModeController::InitializeLevel(level);
+    for (auto& star : level.Collectibles)
+        if (star) star->GetSceneObject().SetActive(true);
+}
+
+void CatchTheStarGameModeController::PrepareCollectible() {
+    LevelController* level = LevelManager::CurrentLevel.Get();
+    if (!level) return;
+    for (auto& star : level->Collectibles)
+        if (star) star->Activate();
+}
+
+void CatchTheStarGameModeController::_OnBallEnteredHole(LevelController* level, LevelHole*, bool& winLevel,
+                                                        bool& customAnalytics) {
+    customAnalytics = false;
+    winLevel = level && std::any_of(level->Collectibles.begin(), level->Collectibles.end(),
+                                    [](const auto& star) { return star && star->Collected(); });
+    if (winLevel) return;
+    if (ResetBall) ResetBall();
+    if (TransitionToStartCamera) TransitionToStartCamera();
+}

@@ -259,3 +259,30 @@ TEST(GameModes, StoredModeAndLegacyIndexAreReadAtStart) {
 }
 
 }  // namespace
+
+#include "engine/core/Application.h"
+#include "game/levels/GameManager.h"
+
+namespace {
+
+TEST(GameManager, StartStoresTodayAndCountsWatchedRewardeds) {
+    engine::testing::Harness h;
+    const int64_t day = 1718000000000;  // 10 June 2024, 06:13 UTC
+    h.Clock().SetUtcNowMs(day);
+    EXPECT_FALSE(GameManager::DidLoginToday());
+    engine::SceneObject::Create("GameManager").AddComponent<GameManager>();
+    h.Step();
+    EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
+    EXPECT_EQ(Prefs::GetString("LastLogInDate"), "6/10/2024");
+    EXPECT_TRUE(GameManager::DidLoginToday());
+    h.Clock().SetUtcNowMs(day + 18LL * 3600 * 1000);
+    EXPECT_FALSE(GameManager::DidLoginToday()) << "a new UTC day";
+    Prefs::SetString("LastLogInDate", "not a date");
+    EXPECT_FALSE(GameManager::DidLoginToday());
+    EXPECT_TRUE(h.ConsoleHas("not a date", engine::LogLevel::Error));
+    GameEvents::OnRewardedWatched.Raise();
+    GameEvents::OnRewardedWatched.Raise();
+    EXPECT_EQ(Prefs::GetInt("rewardedWatchedCount"), 2);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "game/holes/HoleController.h"
+
+#include <string>
+
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/Codecs.h"
+#include "engine/reflect/Reflect.h"
+
+namespace {
+
+const auto reg = engine::reflect::Register<HoleController, LevelHole>("HoleController")
+                     .Field("specialRewardParent", &HoleController::specialRewardParent)
+                     .Field("specialFlagsParent", &HoleController::specialFlagsParent)
+                     .Field("regularFlag", &HoleController::regularFlag)
+                     .Field("difficultyType", &HoleController::difficultyType)
+                     .Field("difficultyToDatas", &HoleController::difficultyToDatas)
+                     .Field("coinRewardParent", &HoleController::coinRewardParent)
+                     .Field("coinAmountText", &HoleController::coinAmountText)
+                     .Field("skinRewardParent", &HoleController::skinRewardParent)
+                     .Field("skinRewardImage", &HoleController::skinRewardImage);
+
+void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+int HoleController::_Disappear = engine::Animator::StringToHash("Disappear");
+
+void HoleController::Awake() { animator_ = GetComponentInChildren<engine::Animator>(true); }
+
+const DifficultyToData* HoleController::DataOfDifficulty() const {
+    for (const auto& data : difficultyToDatas)
+        if (data.difficultyType == difficultyType) return &data;
+    return nullptr;
+}
+
+int HoleController::DifficultyTypeToCoinAmount() const {
+    const DifficultyToData* data = DataOfDifficulty();
+    return data ? data->coinAmount : 0;
+}
+
+void HoleController::InitializeDefault() {
+    Show(specialFlagsParent, false);
+    Show(specialRewardParent, false);
+}
+
+void HoleController::HideSpecialRewards() {
+    HasSpecialReward = false;
+    Show(specialRewardParent, false);
+}
+
+void HoleController::UpdateView() {
+    Show(specialRewardParent, HasSpecialReward);
+    Show(specialFlagsParent, HasSpecialReward);
+    Show(regularFlag, !HasSpecialReward);
+    if (!HasSpecialReward) return;
+    for (const auto& data : difficultyToDatas) Show(data.flagModel, data.difficultyType == difficultyType);
+    ShowRewardDisplay();
+}
+
+void HoleController::ShowRewardDisplay() {
+    if (HoleRewardType == ::HoleRewardType::Coins) {
+        Show(coinRewardParent, true);
+        Show(skinRewardParent, false);
+        if (coinAmountText) coinAmountText->text = std::to_string(CoinAmount());
+    }
+    // A skin reward needs the shop's item for its picture; until the shop exists no hole
+    // carries one, and a skin reward without an item changes neither display.
+}
+
+void HoleController::Disappear() {
+    if (animator_) animator_->SetTrigger(_Disappear);
+    if (HoleRewardType == ::HoleRewardType::Coins) {
+        const DifficultyToData* data = DataOfDifficulty();
+        if (!data || !data->fxTemplate) return;
+        engine::SceneObject& fx = engine::Instantiate(*data->fxTemplate, &GetTransform());
+        fx.GetTransform().SetPosition(GetTransform().Position());
+        return;
+    }
+    // Skin holes celebrate with the shared confetti at the hole: the effects manager's
+    // PlayConfettis call goes here once the effects manager exists.
+}

@@ -153,8 +153,10 @@ Check LoadRows(sqlite3* db, PrefEntries& out) {
     return std::nullopt;
 }
 
-// synchronous=FULL: every Save is on disk when it returns, so losing power right after a
-// save (the app saves on focus loss, often just before being killed) does not roll it back.
+// synchronous=NORMAL in WAL mode: a Save is one atomic commit, so a killed process leaves
+// the old or the new state, never a mix; only a power loss can roll back the last saves.
+// The cache saves on every envelope write, so a commit must cost tens of microseconds,
+// not the fsync that FULL pays on each one (measured in bench/cache and bench/prefs_save).
 Check Configure(sqlite3* db, bool fresh) {
     PrefsFile::Statement stmt;
     int rc = Prepare(db, "PRAGMA journal_mode = WAL", stmt);
@@ -162,7 +164,7 @@ Check Configure(sqlite3* db, bool fresh) {
     if (rc != SQLITE_ROW) return SqlProblem(db, rc);
     if (Bytes(stmt.get(), 0) != "wal") return Problem{Outcome::Unusable, "the file system refuses a WAL journal"};
     stmt.reset();
-    rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && fresh) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return SqlProblem(db, rc);
     return std::nullopt;

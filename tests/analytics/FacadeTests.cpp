@@ -90,8 +90,9 @@ TEST_F(FacadeTest, TheLaunchCountContinuesFromTheStoredRecordAndSurvivesLogout) 
     CommonEvents::CloseMenu("nothing open");
     EXPECT_EQ(Recorded().Find("session count")->value, 5);
     EXPECT_EQ(Properties(), (std::vector<std::string>{"session count=5"}));
-    const std::string text = StoredText(CommonEvents::CACHE_KEY);
-    EXPECT_EQ(text.substr(0, text.find(",\"date\"")), R"({"data":[{"sessionCount":5}],"lifetime":-1)") << text;
+    EXPECT_EQ(StoredText(CommonEvents::CACHE_KEY), R"({"data":[{"sessionCount":5}],"lifetime":-1,"date":)" +
+                                                      std::to_string(h.Clock().UtcNowMs()) + "}");
+    EXPECT_EQ(StoredText("key_for_keys").find(CommonEvents::CACHE_KEY), std::string::npos) << "kept on logout";
 }
 
 TEST_F(FacadeTest, ReachabilityReportsTheEngineState) {
@@ -126,8 +127,12 @@ TEST_F(FacadeTest, AWonLevelARestartAndAFailureSendTheirSequencesAndStoreTheCoun
     EXPECT_EQ(Fixed(Recorded().Find("game reached")), "level=3:int; mode=classic:string; occurence=1:int");
     EXPECT_NEAR(Recorded().Find("game time")->value, 2.0, 0.02);
     EXPECT_EQ(Properties(), (std::vector<std::string>{"game reached=3"}));
-    EXPECT_EQ(StoredRecord(HyperCasualGameEvents::CACHE_KEY),
-              R"({"numberOfRetries":{"classic3":0},"lastStageCleared":{"classic":3},"numberOfAttempt":{"classic":0}})");
+    EXPECT_EQ(StoredText(HyperCasualGameEvents::CACHE_KEY),
+              R"({"data":[{"numberOfRetries":{"classic3":0},"lastStageCleared":{"classic":3},"numberOfAttempt":)"
+              R"({"classic":0}}],"lifetime":-1,"date":)" +
+                  std::to_string(h.Clock().UtcNowMs()) + "}");
+    EXPECT_NE(StoredText("key_for_keys").find(HyperCasualGameEvents::CACHE_KEY), std::string::npos)
+        << "dropped by a logout";
 
     Clear();
     HyperCasualGameEvents::StartGame("classic", 3);

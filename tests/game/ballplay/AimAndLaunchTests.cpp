@@ -194,3 +194,77 @@ TEST(AimAndLaunch, BallPlacementForResetsSkipsAndLoads) {
 }
 
 }  // namespace
+
+#include "device/sdk/AttributionSdk.h"
+#include "game/modes/CatchTheStarGameModeController.h"
+
+namespace {
+
+std::vector<std::string> Tracked() {
+    std::vector<std::string> texts;
+    for (const auto& call : device::AttributionSdk::Log().Of("trackEvent")) texts.push_back(call.Text());
+    return texts;
+}
+
+TEST(WinReport, MilestonesOfClassicAreTrackedOnceTheCelebrationHasRun) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        int levelIndex;
+        bool custom;
+        std::vector<std::string> tracked;
+    };
+    const Case cases[] = {
+        {"classic 59", GameMode::classic, 59, false, {R"(trackEvent("q7k2m9"))"}},
+        {"classic 29", GameMode::classic, 29, false, {R"(trackEvent("z4w8n1"))"}},
+        {"classic 30", GameMode::classic, 30, false, {}},
+        {"star 59", GameMode::star, 59, false, {}},
+        {"a mode reporting its own end", GameMode::classic, 59, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BallCourse course;
+        auto& star = engine::SceneObject::Create("Star").AddComponent<CatchTheStarGameModeController>();
+        GameModeManager::Instance()->gameModes.emplace_back(&star);
+        GameModeManager::SetCurrentGameModeValue(c.mode);
+        GameModeManager::Instance()->GetCurrentGameModeController()->SetLevelIndexValue(c.levelIndex);
+        PlayerController::InGame = true;
+        GameEvents::OnWinCurrentLevel.Raise(c.custom);
+        EXPECT_FALSE(PlayerController::InGame);
+        course.h.Advance(1.4);
+        EXPECT_TRUE(Tracked().empty()) << "not before 1.5 s";
+        course.h.Advance(0.2);
+        EXPECT_EQ(Tracked(), c.tracked);
+        // A second win of the same level finds play over and reports nothing more.
+        GameEvents::OnWinCurrentLevel.Raise(false);
+        course.h.Advance(2.0);
+        EXPECT_EQ(Tracked(), c.tracked);
+    }
+}
+
+TEST(AimArrow, TheArrowClimbsASlopeAheadButNotATriggerVolume) {
+    struct Case {
+        const char* name;
+        bool trigger;
+        bool climbs;
+    };
+    const Case cases[] = {{"a ramp ahead", false, true}, {"a trigger zone ahead", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BallCourse course;
+        auto& ramp = engine::SceneObject::Create("Ramp");
+        ramp.GetTransform().SetPosition({0.f, 1.f, 10.f});
+        auto& box = ramp.AddComponent<engine::BoxCollider>();
+        box.size = {4.f, 2.f, 2.f};
+        box.isTrigger = c.trigger;
+        course.h.Step();
+        course.arrow->MaxLength = 10.f;
+        for (int frame = 0; frame < 30; ++frame)
+            course.arrow->AimUpdate({0.f, BallCourse::kBallY, 0.f}, {0.f, BallCourse::kBallY, 5.f}, 0.5f);
+        engine::Vector3 forward = course.arrow->GetTransform().Forward();
+        EXPECT_EQ(forward.y > 0.1f, c.climbs) << engine::math::ToString(forward);
+        EXPECT_GT(forward.z, 0.9f);
+    }
+}
+
+}  // namespace

@@ -40,6 +40,7 @@ struct Runtime::State {
     int nextSystemId = 1;
     int batchDepth = 0;
     bool inFrame = false;
+    uint64_t structure = 1;
 };
 
 Runtime::State& Runtime::S() {
@@ -182,6 +183,9 @@ size_t Runtime::EnabledComponentCount() {
     return n;
 }
 
+uint64_t Runtime::StructureVersion() { return S().structure; }
+void Runtime::TouchStructure() { ++S().structure; }
+
 // ---- scenes --------------------------------------------------------------------------
 
 Scene& Runtime::ActiveScene() {
@@ -216,6 +220,7 @@ std::vector<Scene*> Runtime::LoadedScenes(bool includePersistent) {
 
 void Runtime::UnloadScene(Scene& scene) {
     auto& s = S();
+    TouchStructure();
     std::vector<Ref<SceneObject>> roots;
     for (auto& r : scene.roots_) roots.emplace_back(r.get());
     for (auto& r : roots)
@@ -230,6 +235,7 @@ void Runtime::UnloadScene(Scene& scene) {
 
 void Runtime::MergeScenes(Scene& from, Scene& into) {
     if (&from == &into) return;
+    TouchStructure();
     for (auto& r : from.roots_) {
         r->scene_ = &into;
         into.roots_.push_back(std::move(r));
@@ -244,6 +250,7 @@ void Runtime::MergeScenes(Scene& from, Scene& into) {
 }
 
 void Runtime::AdoptRoot(std::unique_ptr<SceneObject> object, Scene& scene) {
+    TouchStructure();
     object->scene_ = &scene;
     object->parent_ = nullptr;
     scene.roots_.push_back(std::move(object));
@@ -275,6 +282,7 @@ void Runtime::ActivateBatch(const std::vector<SceneObject*>& roots) {
 }
 
 void Runtime::ComponentAdded(Component& c) {
+    TouchStructure();
     if (InBatch()) return;
     if (c.owner_->ActiveInHierarchy()) ActivateComponent(c);
 }
@@ -322,6 +330,7 @@ void Runtime::SetComponentEnabled(Component& c, bool enabled) {
 }
 
 void Runtime::ActiveChanged(SceneObject& object, bool wasActive) {
+    TouchStructure();
     bool isActive = object.ActiveInHierarchy();
     if (wasActive == isActive || InBatch()) return;
     std::vector<Ref<SceneObject>> order;
@@ -408,6 +417,7 @@ void Runtime::DestroyObjectNow(SceneObject& object) {
     Ref<SceneObject> ref(&object);
     RunDestroyHooks(object);
     if (!ref) return;
+    TouchStructure();
     ForEachInTree(object, [](SceneObject& o) {
         o.MarkDestroyed();
         for (auto& c : o.components_) c->MarkDestroyed();
@@ -424,6 +434,7 @@ void Runtime::DestroyComponentNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     routines::StopAll(c);
     c.MarkDestroyed();
+    TouchStructure();
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,12 @@ public:
 
     // Visits every live object of the loaded scenes depth-first, roots in order.
     static void ForEachObject(const std::function<void(SceneObject&)>& fn);
+
+    // Bumped by every change that can change what a lookup over the scenes finds: objects
+    // and components made or destroyed, activation, parents, sibling order, scenes. Type
+    // lookups cache their answer against it, so a frame that changes nothing scans nothing.
+    static uint64_t StructureVersion();
+    static void TouchStructure();
 
     static size_t EnabledComponentCount();
     static void Reset();

@@ -31,6 +31,7 @@ SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(std::move(owned));
+        Runtime::TouchStructure();
     } else {
         Runtime::AdoptRoot(std::move(owned), Runtime::ActiveScene());
     }
@@ -64,6 +65,7 @@ Scene* SceneObject::GetScene() const {
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromOwner() {
+    Runtime::TouchStructure();
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
     if (it == list.end()) return nullptr;
@@ -90,6 +92,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(owned));
+        Runtime::TouchStructure();
     } else {
         Runtime::AdoptRoot(std::move(owned), scene ? *scene : Runtime::ActiveScene());
     }
@@ -119,6 +122,7 @@ void SceneObject::SetSiblingIndex(int index) {
     auto owned = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
+    Runtime::TouchStructure();
 }
 
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
@@ -136,6 +140,7 @@ Transform& SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     transform->SetLocalScale(transform_->LocalScale());
     transform_ = transform.get();
     components_[0] = std::move(transform);
+    Runtime::TouchStructure();
     return *transform_;
 }
 

@@ -316,3 +316,38 @@ TEST_F(LifecycleTest, LogMessagesReachListenersWithTheirType) {
 }
 
 }  // namespace
+
+namespace {
+
+// Type lookups are cached between scene changes; every kind of change must show at once.
+TEST_F(LifecycleTest, TypeLookupsSeeEveryChangeRightAway) {
+    auto& a = SceneObject::Create("a");
+    auto& b = SceneObject::Create("b");
+    Add(a, "a");
+    auto count = [] { return FindObjectsOfType<Recorder>().size(); };
+    auto first = [] { return FindObjectOfType<Recorder>()->tag; };
+    EXPECT_EQ(count(), 1u);
+    Add(b, "b");
+    EXPECT_EQ(count(), 2u);
+    EXPECT_EQ(first(), "a");
+    b.GetTransform().SetSiblingIndex(0);
+    EXPECT_EQ(first(), "b");
+    b.SetActive(false);
+    EXPECT_EQ(count(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 2u);
+    b.SetActive(true);
+    b.SetParent(&a);
+    EXPECT_EQ(first(), "a");
+    auto& c = SceneObject::Create("c", &b);
+    Add(c, "c");
+    EXPECT_EQ(count(), 3u);
+    DestroyImmediate(*c.GetComponent<Recorder>());
+    EXPECT_EQ(count(), 2u);
+    Destroy(b);
+    h.Step(1);
+    EXPECT_EQ(count(), 1u);
+    DestroyImmediate(a);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+}
+
+}  // namespace

@@ -140,6 +140,7 @@ TEST(AimAndLaunch, TheFirstPressOfALevelStartsPlayOnceAndZeroesTheCounters) {
     EXPECT_EQ(course.player->BallResetCount, 0);
     EXPECT_EQ(course.player->BallFallCount, 0);
     EXPECT_EQ(flow->CurrentState()->id, Velkor::Generated::GameStates::InGame);
+    EXPECT_TRUE(course.h.ConsoleHas("--OnLevelStart classic1")) << "the channel hears of the level's start";
 
     // A fall counts once as a fall and once as a reset; a later press of the same level
     // does not zero them again, a freshly loaded level does.

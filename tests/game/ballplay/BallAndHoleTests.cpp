@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Template.h"
 #include "game/basics/GameEvents.h"
 #include "game/holes/HoleSnappingController.h"
 #include "game/pieces/Collectible.h"
@@ -225,6 +226,39 @@ TEST(Holes, AnOrdinaryHoleShowsOnlyItsRegularFlagWhateverItsReward) {
         EXPECT_TRUE(v.regular->ActiveSelf());
         EXPECT_FALSE(v.reward->ActiveSelf());
         EXPECT_FALSE(v.specialFlags->ActiveSelf());
+    }
+}
+
+TEST(Holes, ACoinHoleLeavesItsDifficultysEffectAtTheHoleAndASkinHoleNone) {
+    engine::Template fx;
+    fx.SetName("CoinBurst");
+    fx.data = nlohmann::json::parse(R"({"objects": [{"id": 1, "name": "CoinBurst", "components": []}]})");
+    struct Case {
+        const char* name;
+        HoleRewardType reward;
+        bool withFx;
+        bool effect;
+    };
+    const Case cases[] = {{"coins with an effect", HoleRewardType::Coins, true, true},
+                          {"coins without one", HoleRewardType::Coins, false, false},
+                          {"a skin", HoleRewardType::Skin, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoleView v({HoleDifficultyType::Hard}, {30});
+        v.hole->difficultyType = HoleDifficultyType::Hard;
+        v.hole->HoleRewardType = c.reward;
+        if (c.withFx) v.hole->difficultyToDatas[0].fxTemplate = &fx;
+        v.hole->GetTransform().SetPosition({4.f, 0.f, 9.f});
+        v.hole->Disappear();
+        engine::SceneObject* burst = nullptr;
+        for (size_t i = 0; i < v.hole->GetSceneObject().ChildCount(); ++i) {
+            engine::SceneObject* child = v.hole->GetSceneObject().Child(i);
+            if (child->Name().starts_with("CoinBurst")) burst = child;
+        }
+        ASSERT_EQ(burst != nullptr, c.effect);
+        if (burst) {
+            EXPECT_EQ(burst->GetTransform().Position(), engine::Vector3(4.f, 0.f, 9.f));
+        }
     }
 }
 

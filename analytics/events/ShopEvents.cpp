@@ -1,19 +1,8 @@
 #include "analytics/events/ShopEvents.h"
 
-#include <memory>
-
-#include "analytics/center/AnalyticsCenter.h"
 #include "analytics/events/AnalyticsCenterLookup.h"
 
 namespace Velkor::Services::ExternalServices::Analytics {
-
-namespace {
-void SendGamePlay(const std::string& name, EventParameters parameters) {
-    AnalyticsCenter* center = AnalyticsCenterFromRegistry();
-    if (!center) return;
-    center->SendGamePlayEvent(name, 1, std::make_shared<EventParameters>(std::move(parameters)));
-}
-}  // namespace
 
 void ShopEvents::ResourcesEarned(const std::string& name, float amount, const std::string& itemType,
                                  const std::string& itemId) {
@@ -27,21 +16,21 @@ void ShopEvents::ResourcesSpent(const std::string& name, float amount, const std
 
 void ShopEvents::ResourcesEvents(const std::string& name, float amount, const std::string& itemType,
                                  const std::string& itemId, const std::string& transactionType) {
-    SendGamePlay("resources " + transactionType,
+    SendGamePlayToCenter("resources " + transactionType,
                  {{"name", name}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}});
 }
 
-void ShopEvents::TryBuy(const std::string& item) { SendGamePlay("try buy", {{"item", item}}); }
-void ShopEvents::Bought(const std::string& item) { SendGamePlay("buy", {{"item", item}}); }
+void ShopEvents::TryBuy(const std::string& item) { SendGamePlayToCenter("try buy", {{"item", item}}); }
+void ShopEvents::Bought(const std::string& item) { SendGamePlayToCenter("buy", {{"item", item}}); }
 
 void ShopEvents::FailBuy(const std::string& item, const std::string& failReason) {
-    SendGamePlay("error buy", {{"item", item}, {"reason", failReason}});
+    SendGamePlayToCenter("error buy", {{"item", item}, {"reason", failReason}});
 }
 
 void ShopEvents::UnlockSkin(const std::string& skinName) { Unlock("skin", skinName); }
 
 void ShopEvents::Unlock(const std::string& type, const std::string& name) {
-    SendGamePlay("unlock", {{"type", type}, {"name", name}});
+    SendGamePlayToCenter("unlock", {{"type", type}, {"name", name}});
 }
 
 }  // namespace Velkor::Services::ExternalServices::Analytics

@@ -46,14 +46,7 @@ void LineRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& out
         float t = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
         ribbon.push_back({Vector3(toWorld * Vector4(pts[i], 1)), math::Lerp(startWidth, endWidth, t), ColorAt(t), t});
     }
-    BuildRibbon(ribbon, camera.GetTransform().Position(), *mesh_);
-    DrawItem item;
-    item.mesh = mesh_.get();
-    item.material = &EffectiveMaterial();
-    item.queue = item.material->RenderQueue();
-    item.sortingOrder = sortingOrder;
-    item.center = mesh_->GetBounds().Center();
-    out.push_back(item);
+    SubmitRibbon(*this, ribbon, camera.GetTransform().Position(), *mesh_, out);
 }
 
 }  // namespace engine

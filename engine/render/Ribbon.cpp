@@ -1,6 +1,8 @@
 #include "engine/render/Ribbon.h"
 
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -29,6 +31,18 @@ void BuildRibbon(const std::vector<RibbonPoint>& points, const Vector3& eye, Mes
         mesh.indices.insert(mesh.indices.end(), {a, c, b, b, c, d});
     }
     mesh.MarkChanged();
+}
+
+void SubmitRibbon(const Renderer& renderer, const std::vector<RibbonPoint>& points, const Vector3& eye, Mesh& mesh,
+                  std::vector<DrawItem>& out) {
+    BuildRibbon(points, eye, mesh);
+    DrawItem item;
+    item.mesh = &mesh;
+    item.material = &renderer.EffectiveMaterial();
+    item.queue = item.material->RenderQueue();
+    item.sortingOrder = renderer.sortingOrder;
+    item.center = mesh.GetBounds().Center();
+    out.push_back(item);
 }
 
 }  // namespace engine

@@ -42,14 +42,7 @@ void TrailRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& ou
         float age = 1.f - static_cast<float>(i) / n;  // 0 at the newest point
         ribbon.push_back({points_[i].position, math::Lerp(startWidth, endWidth, age), colorGradient.Evaluate(age), age});
     }
-    BuildRibbon(ribbon, camera.GetTransform().Position(), *mesh_);
-    DrawItem item;
-    item.mesh = mesh_.get();
-    item.material = &EffectiveMaterial();
-    item.queue = item.material->RenderQueue();
-    item.sortingOrder = sortingOrder;
-    item.center = mesh_->GetBounds().Center();
-    out.push_back(item);
+    SubmitRibbon(*this, ribbon, camera.GetTransform().Position(), *mesh_, out);
 }
 
 }  // namespace engine

@@ -26,7 +26,11 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
 
 }  // namespace
 
-int HoleController::_Disappear = engine::Animator::StringToHash("Disappear");
+// On first use rather than at static initialisation, which may run before the engine's hash.
+int HoleController::_Disappear() {
+    static const int id = engine::Animator::StringToHash("Disappear");
+    return id;
+}
 
 void HoleController::Awake() { animator_ = GetComponentInChildren<engine::Animator>(true); }
 
@@ -71,7 +75,7 @@ void HoleController::ShowRewardDisplay() {
 }
 
 void HoleController::Disappear() {
-    if (animator_) animator_->SetTrigger(_Disappear);
+    if (animator_) animator_->SetTrigger(_Disappear());
     if (HoleRewardType == ::HoleRewardType::Coins) {
         const DifficultyToData* data = DataOfDifficulty();
         if (!data || !data->fxTemplate) return;

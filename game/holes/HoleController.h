@@ -60,6 +60,7 @@ private:
     const DifficultyToData* DataOfDifficulty() const;
     void ShowRewardDisplay();
 
-    static int _Disappear;
+    // The animation trigger id, hashed once on first use.
+    static int _Disappear();
     engine::Ref<engine::Animator> animator_;
 };

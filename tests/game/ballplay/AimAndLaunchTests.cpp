@@ -189,9 +189,17 @@ TEST(AimAndLaunch, BallPlacementForResetsSkipsAndLoads) {
     ExpectNear(course.ballObject->GetTransform().Position(), {0.f, -50.f, 0.f});
     ExpectNear(course.ballObject->GetTransform().LocalScale(), engine::Vector3(0.f));
 
+    // The next level's slide-in brings the parked ball back, growing in from nothing.
+    GameEvents::OnLoadedLevelFinishedTransition.Raise(course.level);
+    course.h.Step(2);
+    ExpectNear(course.ballObject->GetTransform().Position(), {0.f, BallCourse::kBallY, 0.f});
+    EXPECT_LT(course.ballObject->GetTransform().LocalScale().x, 0.5f);
+    EXPECT_EQ(course.player->BallResetCount, 2);
+
+    course.ballObject->GetTransform().SetPosition({3.f, 2.f, 7.f});
     GameEvents::OnLoadedLevel.Raise(course.level, true);
     ExpectNear(course.ballObject->GetTransform().Position(), {0.f, BallCourse::kBallY, 0.f});
-    EXPECT_EQ(course.player->BallResetCount, 1) << "placing without the appear does not count";
+    EXPECT_EQ(course.player->BallResetCount, 2) << "placing without the appear does not count";
 }
 
 }  // namespace

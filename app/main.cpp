@@ -4,13 +4,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "Options.h"
 #include <chrono>
 #include <thread>
 
+#include "Options.h"
+#include "device/Profile.h"
+#include "device/sdk/GameStats.h"
 #include "engine/assets/Resources.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/async/MainThread.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -77,6 +79,18 @@ int main(int argc, char** argv) {
     if (opt.seed) engine::Random::InitState(*opt.seed);
     if (opt.screenWidth > 0) engine::Screen::Set(opt.screenWidth, opt.screenHeight, engine::Screen::Dpi());
 
+    // The simulated phone answers from its profile: --device FILE, else the assets' own
+    // device.json, else the device's built-in defaults.
+    std::string profile = opt.device.empty() ? (engine::Resources::Root() / "device.json").string() : opt.device;
+    std::error_code exists;
+    if (!opt.device.empty() || fs::exists(profile, exists)) {
+        try {
+            device::Profile::Load(profile);
+        } catch (const std::exception& e) {
+            return Fail(kBadAssets, "cannot read the device profile " + profile + ": " + e.what());
+        }
+    }
+
     fs::path store = engine::Prefs::DefaultPath(opt.dataDir);
     engine::Application::SetPersistentDataPath(store.parent_path().string());
     engine::Application::SetStreamingAssetsPath((engine::Resources::Root() / "StreamingAssets").string());
@@ -101,8 +115,11 @@ int main(int argc, char** argv) {
     }
     if (mode == Mode::Screenshot && !engine::Offscreen::Open(width, height, &why))
         return Fail(kBadAssets, "cannot render offscreen: " + why);
-    if (mode == Mode::Window) engine::Audio::UseSdlOutput();
-    if (mode == Mode::Window) AdOverlayPresenter::Install();
+    if (mode == Mode::Window) {
+        engine::Audio::UseSdlOutput();
+        AdOverlayPresenter::Install();
+        device::GameStats::SetConsoleOutput(true);  // a person playing sees each analytics event
+    }
 
     // Runs without a window step a fixed 1/60 s clock, so seeded runs repeat exactly.
     std::shared_ptr<engine::ManualClock> manual;

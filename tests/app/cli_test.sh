@@ -23,6 +23,9 @@ expect 2 "bad screen" --screen 10by20
 expect 3 "missing scene" --headless --data-dir "$tmp/d" NoSuchScene
 grep -q "no scene 'NoSuchScene'" "$tmp/out" || { echo "FAIL: no message for a missing scene"; fail=1; }
 expect 3 "missing assets folder" --headless --assets "$tmp/none"
+echo '{"channel": 5' > "$tmp/bad-device.json"
+expect 3 "unreadable device profile" --headless --frames 1 --data-dir "$tmp/d" --device "$tmp/bad-device.json"
+grep -q "cannot read the device profile" "$tmp/out" || { echo "FAIL: no message for a bad device profile"; fail=1; }
 expect 0 "headless run" --headless --frames 5 --seed 7 --data-dir "$tmp/d"
 [ -f "$tmp/d/prefs.db" ] || { echo "FAIL: no store under --data-dir"; fail=1; }
 mkdir -p "$tmp/a/Scenes"

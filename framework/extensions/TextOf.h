@@ -10,7 +10,7 @@
 #include "framework/json/JSONNode.h"
 #include "framework/json/NumberText.h"
 
-// The platform's text of a plain value (C# ToString) and the names of types, for the
+// The platform's text of a plain value and the names of types, for the
 // text forms of the collection helpers.
 namespace Velkor::Tools::Extensions {
 

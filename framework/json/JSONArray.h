@@ -13,7 +13,7 @@ public:
     JSONArray() = default;
     static JSONArrayPtr Make() { return JSONArrayPtr(std::make_shared<JSONArray>()); }
 
-    bool inline_ = false;  // C# `inline`: write this array and everything in it compactly.
+    bool inline_ = false;  // write this array and everything in it compactly.
 
     using JSONNode::Get;
     using JSONNode::Set;

@@ -14,7 +14,7 @@ namespace Velkor::Libs::JSON {
 // JSONNode.FromObject: a plain value to a node, by its type. Records give their
 // ToJSON() object (tested before nodes), nodes themselves, 32-/64-bit integers, single
 // and double numbers, texts texts, bools bools; every other type gives an absent node.
-// std::any stands for the C# `object` of heterogeneous maps.
+// std::any holds the values of heterogeneous maps.
 template <class V>
 JSONNodePtr FromObject(const V& o);
 

@@ -138,7 +138,7 @@ private:
 };
 
 // A shared reference to a node of kind T (absent when empty). Converts from plain values
-// (text, numbers, bool) into new nodes, like the C# implicit conversions.
+// (text, numbers, bool) into new nodes.
 template <class T>
 class JSONPtr : public JSONAccess<JSONPtr<T>> {
 public:
@@ -249,7 +249,7 @@ public:
     JSONNode(const JSONNode&) = delete;
     JSONNode& operator=(const JSONNode&) = delete;
 
-    // Indexers (C# `this[int]` and `this[string]`).
+    // Indexers by position and by key.
     virtual JSONNodePtr Get(int aIndex);
     virtual void Set(int aIndex, const JSONNodePtr& aItem);
     virtual JSONNodePtr Get(std::string_view aKey);
@@ -319,7 +319,7 @@ public:
 
     static JSONNodePtr Parse(std::string_view aJSON);
 
-    // Equality and hashing (C# Equals/GetHashCode); identity unless a kind says otherwise.
+    // Equality and hashing; identity unless a kind says otherwise.
     virtual bool Equals(const JSONNode& other) const { return this == &other; }
     virtual bool EqualsText(std::string_view) const { return false; }
     virtual bool EqualsNumber(double) const { return false; }
@@ -330,7 +330,7 @@ public:
     static bool IsNullLike(const JSONNode* n);
     static bool Equal(const JSONNode* a, const JSONNode* b);
 
-    // Null-safe conversions (C# explicit/implicit operators); they never create anything.
+    // Null-safe conversions; they never create anything.
     static double ToDouble(const JSONNodePtr& n);
     static float ToFloat(const JSONNodePtr& n);
     static int ToInt(const JSONNodePtr& n);

@@ -28,7 +28,7 @@ public:
     bool EqualsNumber(double v) const override { return m_Data == v; }
     std::size_t GetHashCode() const override;
 
-    // Whether a plain value is of a numeric type (C# IsNumeric).
+    // Whether a plain value is of a numeric type.
     template <class V>
     static constexpr bool IsNumeric(const V&) {
         return kIsNumericValue<V>;

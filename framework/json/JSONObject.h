@@ -21,7 +21,7 @@ public:
     JSONObject() = default;
     static JSONObjectPtr Make() { return JSONObjectPtr(std::make_shared<JSONObject>()); }
 
-    bool inline_ = false;  // C# `inline`: write this object and everything in it compactly.
+    bool inline_ = false;  // write this object and everything in it compactly.
 
     using JSONNode::Get;
     using JSONNode::Set;

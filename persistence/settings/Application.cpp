@@ -48,7 +48,8 @@ json::JSONObjectPtr ApplicationStoreConfig::ToJSON() const {
     o->Add("iosBundleId", json::JSONNodePtr(iOSBundleId));
     o->Add("androidBundleId", json::JSONNodePtr(AndroidBundleId));
     o->Add("androidKeystoreName", json::JSONNodePtr(AndroidKeyStoreName));
-    o->Add("androidKeystorePassword", json::JSONNodePtr(AndroidKeyStorePassword));
+    // The keystore password stays in memory: records are cached and logged through their
+    // JSON form, and a secret must never reach the store in the clear.
     return o;
 }
 

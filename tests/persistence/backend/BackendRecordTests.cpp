@@ -103,7 +103,7 @@ TEST(ApplicationRecords, ReadWriteAndVersionCodes) {
     EXPECT_EQ(app.StoreConfig->AndroidKeyStorePassword, "pw");
     EXPECT_EQ(app.ToJSON().ToString(),
               R"({"name":"Golf","slug":"golf","versionNumber":"1.2.3","buildNumber":4,"isArchived":false,)"
-              R"("storeConfig":{"androidBundleId":"b","androidKeystorePassword":"pw"},"modules":{"m":{"x":1}}})");
+              R"("storeConfig":{"androidBundleId":"b"},"modules":{"m":{"x":1}}})");  // no secret in the stored form
     app.VersionNumber = "1.2";
     EXPECT_EQ(app.GetAndroidVersionCode(), 0);
     app.VersionNumber = "1.x.3";

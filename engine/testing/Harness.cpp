@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <stdexcept>
+
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/async/MainThread.h"
 #include "engine/async/Tasks.h"
@@ -10,6 +13,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/NullBackend.h"
 #include "engine/core/Statics.h"
 #include "engine/storage/Prefs.h"
 
@@ -83,6 +88,14 @@ engine::Prefs& Harness::Prefs() {
     static engine::Prefs facade;
     return facade;
 }
+
+engine::NullBackend& Harness::Renderer() {
+    engine::NullBackend* recorder = Graphics::Recorder();
+    if (!recorder) throw std::logic_error("Harness::Renderer: a real backend is installed");
+    return *recorder;
+}
+
+const std::vector<engine::AudioRecord>& Harness::Audio() const { return engine::Audio::Recorded(); }
 
 void Harness::Focus(bool hasFocus) { Application::SetFocus(hasFocus); }
 void Harness::Pause(bool paused) { Application::SetPaused(paused); }

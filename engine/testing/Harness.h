@@ -9,6 +9,8 @@
 
 namespace engine {
 class Prefs;
+class NullBackend;
+struct AudioRecord;
 }
 
 namespace engine::testing {
@@ -43,6 +45,11 @@ public:
 
     // Scripted input: fingers down, moved and up over the coming frames.
     testing::Fingers& Fingers() { return fingers_; }
+
+    // What the null renderer drew in the last frame (tests run on it unless they open an
+    // offscreen context), and every play, stop and volume change of the null audio device.
+    engine::NullBackend& Renderer();
+    const std::vector<engine::AudioRecord>& Audio() const;
 
     void Focus(bool hasFocus);
     void Pause(bool paused);

@@ -351,3 +351,29 @@ TEST_F(LifecycleTest, TypeLookupsSeeEveryChangeRightAway) {
 }
 
 }  // namespace
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/NullBackend.h"
+
+namespace {
+
+TEST_F(LifecycleTest, HarnessRecordsWhatTheNullDevicesGot) {
+    auto& cam = SceneObject::Create("Eye");
+    cam.AddComponent<Camera>();
+    auto* clip = Resources::Load<AudioClip>("shot");
+    ASSERT_NE(clip, nullptr);
+    auto& source = SceneObject::Create("speaker").AddComponent<AudioSource>();
+    source.clip = clip;
+    source.Play();
+    h.Step(1);
+    ASSERT_FALSE(h.Audio().empty());
+    EXPECT_EQ(h.Audio().back().action, "play");
+    EXPECT_EQ(h.Audio().back().clip, "shot");
+    EXPECT_EQ(h.Renderer().Last().cameras, (std::vector<std::string>{"Eye"}));
+}
+
+}  // namespace

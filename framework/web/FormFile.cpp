@@ -5,7 +5,9 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/render/Texture.h"
 #include "framework/logging/ShellLog.h"
+#include "framework/scene/ImageExtensions.h"
 
 namespace Velkor::Tools {
 namespace {
@@ -24,6 +26,23 @@ FormFile::FormFile(const std::string& path, const std::optional<std::string>& na
 
 FormFile::FormFile(std::vector<std::uint8_t> bytes, const std::string& name, const std::optional<std::string>& mimeType) {
     Init(std::move(bytes), name, mimeType);
+}
+
+FormFile::FormFile(const engine::Texture2D& texture, const std::string& name) {
+    auto copy = ImageExtensions::DecompressTexture2D(&texture);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (copy) bytes = ImageExtensions::GetBytes(*copy);
+    Init(std::move(bytes), name, std::nullopt);
+}
+
+FormFile::FormFile(const engine::Sprite& sprite, const std::string& name) {
+    auto texture = ImageExtensions::GetSpecificTexture(&sprite, true);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (texture) {
+        auto copy = ImageExtensions::DecompressTexture2D(texture.get());
+        if (copy) bytes = ImageExtensions::GetBytes(*copy);
+    }
+    Init(std::move(bytes), name, std::nullopt);
 }
 
 void FormFile::Init(std::optional<std::vector<std::uint8_t>> bytes, const std::string& name,

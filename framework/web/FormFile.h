@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Sprite;
+class Texture2D;
+}  // namespace engine
+
 namespace Velkor::Tools {
 
 // The one file part a form POST can carry, sent as the field "file".
@@ -22,6 +27,10 @@ public:
     FormFile(const std::string& path, const std::optional<std::string>& name);
     FormFile(std::vector<std::uint8_t> bytes, const std::string& name,
              const std::optional<std::string>& mimeType = std::nullopt);
+    // PNG bytes of a readable copy of the texture; image/png only when the name ends in ".png".
+    FormFile(const engine::Texture2D& texture, const std::string& name);
+    // The sprite's pixels (its own texture when it covers it whole, else its rectangle).
+    FormFile(const engine::Sprite& sprite, const std::string& name);
 
     void Init(std::optional<std::vector<std::uint8_t>> bytes, const std::string& name,
               std::optional<std::string> mimeType);

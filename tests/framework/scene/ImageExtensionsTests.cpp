@@ -109,3 +109,27 @@ TEST_F(ImageExtensionsTest, TexturesRoundTripThroughTheirJSONForm) {
 }
 
 }  // namespace
+
+#include "framework/web/FormFile.h"
+
+namespace {
+
+TEST_F(ImageExtensionsTest, FormFilesOfTexturesAndSpritesCarryTheirPixelsAsPng) {
+    auto atlas = Atlas();
+    Velkor::Tools::FormFile whole(*atlas, "atlas.png");
+    ASSERT_TRUE(whole.Bytes);
+    EXPECT_EQ(whole.MimeType, std::optional<std::string>("image/png"));
+    auto back = ImageExtensions::LoadTexture(&*whole.Bytes);
+    EXPECT_EQ(back->Width(), 4);
+    EXPECT_EQ(back->Height(), 2);
+
+    auto cell = Sprite::Create(*atlas, Rect(2, 1, 2, 1));
+    Velkor::Tools::FormFile part(*cell, "cell");
+    ASSERT_TRUE(part.Bytes);
+    EXPECT_FALSE(part.MimeType);  // no extension, no image type: the name decides
+    auto cut = ImageExtensions::LoadTexture(&*part.Bytes);
+    EXPECT_EQ(cut->Width(), 2);
+    EXPECT_EQ(cut->Height(), 1);
+}
+
+}  // namespace

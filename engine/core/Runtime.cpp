@@ -482,6 +482,7 @@ void Runtime::Reset() {
     // Systems stay: modules register them once, at static initialisation.
     s.batchDepth = 0;
     s.inFrame = false;
+    ++s.structure;  // cached lookups must not hand out the objects just destroyed
     Time::Reset();
 }
 

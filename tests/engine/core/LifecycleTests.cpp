@@ -270,12 +270,14 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPoseAndUpdatesActivation) {
 }
 
 TEST_F(LifecycleTest, HarnessResetsEngineStateBetweenRuns) {
-    SceneObject::Create("left-over");
+    Add(SceneObject::Create("left-over"), "left");
+    ASSERT_EQ(FindObjectsOfType<Recorder>().size(), 1u);  // a cached answer now exists
     Time::SetTimeScale(0.5f);
     h.Step(3);
     {
         engine::testing::Harness fresh;
         EXPECT_EQ(SceneObject::Find("left-over"), nullptr);
+        EXPECT_TRUE(FindObjectsOfType<Recorder>().empty());
         EXPECT_EQ(Time::FrameCount(), 0);
         EXPECT_EQ(Time::TimeScale(), 1.f);
     }

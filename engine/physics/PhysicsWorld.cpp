@@ -20,9 +20,13 @@ std::unique_ptr<PhysicsWorld>& Slot() {
     static std::unique_ptr<PhysicsWorld> world;
     return world;
 }
-// Scenes are torn down first (order -100), so the world is empty when it is replaced.
-StaticReset physicsReset([] { Slot() = std::make_unique<PhysicsWorld>(); });
-const int physicsSystem = Runtime::AddSystem(Phase::FixedStep, [] { PhysicsWorld::Get().Step(Time::FixedDeltaTime()); });
+// Scenes are torn down first (order -100), so the world is empty when it goes. The next
+// one is made on first use: building a world is costly, and most runs of the harness
+// never touch physics.
+StaticReset physicsReset([] { Slot().reset(); });
+const int physicsSystem = Runtime::AddSystem(Phase::FixedStep, [] {
+    if (Slot()) Slot()->Step(Time::FixedDeltaTime());
+});
 
 // A trigger counts as touched when shapes overlap. A contact counts while the simulation
 // keeps its points (it drops them past its breaking distance), so a rolling ball's small

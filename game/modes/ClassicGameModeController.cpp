@@ -1,4 +1,4 @@
-#include "game/modes/SpecialLevelData.h"
+#include "game/modes/ClassicGameModeController.h"
 
 #include "engine/core/Clock.h"
 

@@ -1,9 +1,10 @@
 # One library per top folder, built from every source below it. They are object libraries:
 # types register themselves with the reflection registry from static initialisers, and an
 # archive would let the linker drop those objects.
-# g++ 12 reports false -Wrestrict overlaps inside std::string at -O2/-O3 (libstdc++'s own
-# inlined code, not ours), so that one stays a warning in optimised builds.
-set(GOLF_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-error=restrict)
+# g++ 12 reports false -Wrestrict overlaps inside std::string and false -Wmaybe-uninitialized
+# in the destructors of brace-initialised vector tables at -O2/-O3 (libstdc++'s own inlined
+# code, not ours), so those two stay warnings in optimised builds.
+set(GOLF_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-error=restrict -Wno-error=maybe-uninitialized)
 
 function(golf_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "framework/sequences/Sequence.h"
 #include "game/basics/GameEvents.h"
+#include "game/basics/SkinShop.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameStates.h"
 #include "game/levels/LevelController.h"
@@ -43,9 +44,11 @@ constexpr float kLeastLaunchAim = 0.1f;
 constexpr float kWinReportDelay = 1.5f;
 const engine::Vector3 kParkedPosition{0.f, -50.f, 0.f};
 
-// The shop screen blocks aiming while open. The shop is not part of the game yet, so it
-// counts as closed, as a missing shop service does.
-bool ShopIsOpen() { return false; }
+// The shop screen blocks aiming while open; a missing shop service counts as closed.
+bool ShopIsOpen() {
+    const SkinShop* shop = SkinShop::Service();
+    return shop && shop->IsOpen();
+}
 
 std::string CurrentModeName() { return GameModeName(GameModeManager::CurrentGameMode()); }
 
@@ -62,7 +65,7 @@ void ReportClassicLevelStart() {
     ClassicGameModeController* classic = CurrentClassicController();
     if (!classic) return;
     if (classic->IsSpecialRewardLevel())
-        ChannelAdsManager::OnLevelStart("luck", classic->SpecialLevelIndex());
+        ChannelAdsManager::OnLevelStart("luck", ClassicGameModeController::SpecialLevelIndex());
     else
         ChannelAdsManager::OnLevelStart("classic", classic->LevelIndex());
 }

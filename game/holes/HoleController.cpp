@@ -6,10 +6,11 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/Codecs.h"
 #include "engine/reflect/Reflect.h"
+#include "game/basics/SkinShop.h"
 
 namespace {
 
-const auto reg = engine::reflect::Register<HoleController, LevelHole>("HoleController")
+const auto reg = engine::reflect::Register<HoleController, engine::Behaviour>("HoleController")
                      .Field("specialRewardParent", &HoleController::specialRewardParent)
                      .Field("specialFlagsParent", &HoleController::specialFlagsParent)
                      .Field("regularFlag", &HoleController::regularFlag)
@@ -69,9 +70,14 @@ void HoleController::ShowRewardDisplay() {
         Show(coinRewardParent, true);
         Show(skinRewardParent, false);
         if (coinAmountText) coinAmountText->text = std::to_string(CoinAmount());
+        return;
     }
-    // A skin reward needs the shop's item for its picture; until the shop exists no hole
-    // carries one, and a skin reward without an item changes neither display.
+    // A skin reward without its item changes neither display.
+    SkinItem* skin = SkinShop::ItemOf(SkinShopItem);
+    if (!skin) return;
+    Show(coinRewardParent, false);
+    Show(skinRewardParent, true);
+    if (skinRewardImage) skinRewardImage->sprite = skin->GetSpriteFor(ShopItemStatus::Unlocked);
 }
 
 void HoleController::Disappear() {

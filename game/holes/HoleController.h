@@ -8,7 +8,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/levels/LevelPieces.h"
 
 enum class HoleDifficultyType { Easy = 0, Medium = 1, Hard = 2 };
 enum class HoleRewardType { Coins = 0, Skin = 1 };
@@ -31,7 +30,7 @@ struct DifficultyToData {
 
 // A hole of a level: its regular flag, or in a special level the flags of its difficulty
 // and the reward it pays.
-class HoleController : public LevelHole {
+class HoleController : public engine::Behaviour {
 public:
     engine::Ref<engine::SceneObject> specialRewardParent;
     engine::Ref<engine::SceneObject> specialFlagsParent;
@@ -43,16 +42,21 @@ public:
     engine::Ref<engine::SceneObject> skinRewardParent;
     engine::Ref<engine::Image> skinRewardImage;
 
+    // Position among the level's holes and whether it still counts; both set by the level.
+    int Index = 0;
+    bool IsActive = true;
     bool HasSpecialReward = false;
     // Named after its type, as the level data knows it; hence the qualified type names.
     ::HoleRewardType HoleRewardType = ::HoleRewardType::Coins;
+    // The shop item a skin hole pays (a SkinItem), or none.
+    engine::Ref<engine::Object> SkinShopItem;
 
     int CoinAmount() const { return DifficultyTypeToCoinAmount(); }
     int DifficultyTypeToCoinAmount() const;
-    void InitializeDefault() override;
-    void HideSpecialRewards() override;
+    void InitializeDefault();
+    void HideSpecialRewards();
     void UpdateView();
-    void Disappear() override;
+    void Disappear();
 
     void Awake() override;
 

@@ -7,7 +7,9 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/Prefs.h"
-#include "game/levels/LevelPieces.h"
+#include "game/holes/HoleController.h"
+#include "game/levels/LevelNumberDisplay.h"
+#include "game/pieces/Collectible.h"
 
 namespace {
 const auto reg = engine::reflect::Register<LevelController, engine::Behaviour>("LevelController")
@@ -42,12 +44,12 @@ void LevelController::AssignReferences() {
 
 void LevelController::GetCollectibles() {
     Collectibles.clear();
-    for (LevelCollectible* c : GetSceneObject().GetComponentsInChildren<LevelCollectible>()) Collectibles.emplace_back(c);
+    for (Collectible* c : GetSceneObject().GetComponentsInChildren<Collectible>()) Collectibles.emplace_back(c);
 }
 
 void LevelController::GetHoles() {
     Holes.clear();
-    for (LevelHole* h : GetSceneObject().GetComponentsInChildren<LevelHole>()) {
+    for (HoleController* h : GetSceneObject().GetComponentsInChildren<HoleController>()) {
         h->IsActive = true;
         h->Index = static_cast<int>(Holes.size());
         Holes.emplace_back(h);
@@ -68,7 +70,7 @@ void LevelController::PrepareHoles() {
         if (h) h->HideSpecialRewards();
 }
 
-void LevelController::DisableHole(LevelHole* target) {
+void LevelController::DisableHole(HoleController* target) {
     auto found = std::find_if(Holes.begin(), Holes.end(), [target](const auto& h) { return h.Get() == target; });
     if (!target || found == Holes.end()) return;
     target->IsActive = false;
@@ -86,8 +88,10 @@ void LevelController::LoadHoleProgress() {
     }
 }
 
-void LevelController::ClearHoleProgress() {
-    for (int i = 0; i < kClearedHoleKeys; ++i) engine::Prefs::SetInt(ProgressKey(i), 0);
+void LevelController::ClearHoleProgress() { ClearStoredHoleProgress(SaveHodeProgress_inactive); }
+
+void LevelController::ClearStoredHoleProgress(const std::string& prefix) {
+    for (int i = 0; i < kClearedHoleKeys; ++i) engine::Prefs::SetInt(prefix + std::to_string(i), 0);
 }
 
 std::string LevelController::ProgressKey(int index) const { return SaveHodeProgress_inactive + std::to_string(index); }

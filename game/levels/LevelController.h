@@ -9,8 +9,8 @@
 namespace engine {
 class Transform;
 }
-class LevelHole;
-class LevelCollectible;
+class HoleController;
+class Collectible;
 class LevelNumberDisplay;
 
 // The root of every level template: where the ball starts, the main hole, the level's holes
@@ -23,8 +23,8 @@ public:
     // The start view's camera rig; typed by the camera slice.
     engine::Ref<engine::Behaviour> cameraStart;
     float holeSnappingStrength = 16.f;
-    std::vector<engine::Ref<LevelCollectible>> Collectibles;
-    std::vector<engine::Ref<LevelHole>> Holes;
+    std::vector<engine::Ref<Collectible>> Collectibles;
+    std::vector<engine::Ref<HoleController>> Holes;
     std::string SaveHodeProgress_inactive = "SaveHodeProgress_inactive";
 
     engine::Vector3 HolePosition() const;
@@ -37,10 +37,12 @@ public:
     void DisableCameras();
     void DisableCollectibles();
     void PrepareHoles();
-    void DisableHole(LevelHole* hole);
+    void DisableHole(HoleController* hole);
     void SaveHodeProgress(int index);
     void LoadHoleProgress();
     void ClearHoleProgress();
+    // The same for a level that is gone (a special level dropped by a mode change).
+    static void ClearStoredHoleProgress(const std::string& prefix = "SaveHodeProgress_inactive");
 
 private:
     std::string ProgressKey(int index) const;

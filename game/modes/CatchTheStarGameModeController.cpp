@@ -3,20 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/Statics.h"
 #include "engine/reflect/Reflect.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/LevelPieces.h"
+#include "game/pieces/Collectible.h"
 
 namespace {
 const auto reg = engine::reflect::Register<CatchTheStarGameModeController, GameModeController>(
     "CatchTheStarGameModeController");
 
-const engine::StaticReset reset{[] {
-    CatchTheStarGameModeController::ResetBall = nullptr;
-    CatchTheStarGameModeController::TransitionToStartCamera = nullptr;
-}};
 }  // namespace
 
 void CatchTheStarGameModeController::InitializeLevel(LevelController& level) {
@@ -32,12 +27,12 @@ void CatchTheStarGameModeController::PrepareCollectible() {
         if (star) star->Activate();
 }
 
-void CatchTheStarGameModeController::_OnBallEnteredHole(LevelController* level, LevelHole*, bool& winLevel,
+void CatchTheStarGameModeController::_OnBallEnteredHole(LevelController* level, HoleController*, bool& winLevel,
                                                         bool& customAnalytics) {
     customAnalytics = false;
     winLevel = level && std::any_of(level->Collectibles.begin(), level->Collectibles.end(),
                                     [](const auto& star) { return star && star->Collected(); });
     if (winLevel) return;
-    if (ResetBall) ResetBall();
-    if (TransitionToStartCamera) TransitionToStartCamera();
+    PutBallBack();
+    ReturnToStartView();
 }

@@ -1,17 +1,18 @@
 #include "game/modes/GameModeController.h"
 
-#include <bit>
-
 #include "analytics/events/HyperCasualGameEvents.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Random.h"
+#include "engine/core/Statics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/storage/Prefs.h"
 #include "game/basics/ExtensionMethods.h"
+#include "game/aiming/PlayerController.h"
 #include "game/basics/GameEvents.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/LevelPieces.h"
+#include "game/holes/HoleController.h"
+#include "game/levels/LevelNumberDisplay.h"
 #include "game/modes/GameModeManager.h"
 #include "game/palettes/ColorPalette.h"
 #include "monetization/shell/AudioMrg.h"
@@ -19,6 +20,8 @@
 using Velkor::Services::ExternalServices::Analytics::HyperCasualGameEvents;
 
 namespace {
+const engine::StaticReset reset{[] { GameModeController::TransitionToStartCamera = nullptr; }};
+
 const auto reg = engine::reflect::Register<GameModeController, engine::Behaviour>("GameModeController")
                      .Field("unlockIndex", &GameModeController::unlockIndex)
                      .Field("colorPalette", &GameModeController::colorPalette)
@@ -28,12 +31,6 @@ const auto reg = engine::reflect::Register<GameModeController, engine::Behaviour
                      .Method("SetLevelIndex", &GameModeController::SetLevelIndex);
 
 std::string Key(GameMode mode, const char* suffix) { return GameModeName(mode) + suffix; }
-
-// The bus names the holes folder's type, which the modes do not include; a handle's identity
-// does not depend on its type, so it is read as a plain object handle and checked.
-engine::Object* HoleObject(const engine::Ref<HoleController>& hole) {
-    return std::bit_cast<engine::Ref<engine::Object>>(hole).Get();
-}
 
 template <class F>
 void WithAudio(F&& f) {
@@ -70,7 +67,7 @@ bool GameModeController::IsLastLevelInColorBatch() const {
 void GameModeController::OnEnable() {
     subscriptions_.Add(GameEvents::OnLaunchedBall, [this] { OnLaunchedBall(); });
     subscriptions_.Add(GameEvents::OnBallEnteredHole, [this](engine::Ref<HoleController> hole) {
-        OnBallEnteredHole(dynamic_cast<LevelHole*>(HoleObject(hole)));
+        OnBallEnteredHole(hole.Get());
     });
     subscriptions_.Add(GameEvents::OnClickedResetButton, [this] { OnClickedResetButton(); });
     subscriptions_.Add(GameEvents::OnBallEnteredLoseTrigger, [this](engine::Vector3) { OnBallEnteredLoseTrigger(); });
@@ -81,6 +78,14 @@ void GameModeController::OnDisable() { subscriptions_.Clear(); }
 
 bool GameModeController::IsCurrentMode() const { return GameModeManager::CurrentGameMode() == Mode(); }
 
+void GameModeController::PutBallBack() {
+    if (PlayerController* player = PlayerController::Instance()) player->ResetBall();
+}
+
+void GameModeController::ReturnToStartView() {
+    if (TransitionToStartCamera) TransitionToStartCamera();
+}
+
 void GameModeController::OnLaunchedBall() {
     if (!IsCurrentMode()) return;
     _OnLaunchedBall();
@@ -90,7 +95,7 @@ void GameModeController::OnLaunchedBall() {
     });
 }
 
-void GameModeController::OnBallEnteredHole(LevelHole* hole) {
+void GameModeController::OnBallEnteredHole(HoleController* hole) {
     if (!IsCurrentMode()) return;
     WithAudio([](AudioMrg& a) { a.PlayInHole(); });
     bool winLevel = false;
@@ -132,7 +137,8 @@ void GameModeController::LevelStatistics() {
     if (GameModeController* current = manager->GetCurrentGameModeController()) current->ReportLevelClear();
 }
 
-void GameModeController::_OnBallEnteredHole(LevelController*, LevelHole*, bool& winLevel, bool& customAnalytics) {
+void GameModeController::_OnBallEnteredHole(LevelController*, HoleController*, bool& winLevel,
+                                            bool& customAnalytics) {
     winLevel = true;
     customAnalytics = false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ class Template;
 }
 class ColorPalette;
 class LevelController;
-class LevelHole;
+class HoleController;
 
 // One way to play: its own stored progress, the template to play next, the preparation of
 // each new level and what a hole, a fall, a reset and a skip mean in it. Every controller
@@ -63,16 +64,24 @@ protected:
     virtual void _OnLaunchedBall() {}
     virtual void _OnClickedResetButton() {}
     virtual void _OnBallEnteredLoseTrigger() {}
-    virtual void _OnBallEnteredHole(LevelController* level, LevelHole* hole, bool& winLevel, bool& customAnalytics);
+    virtual void _OnBallEnteredHole(LevelController* level, HoleController* hole, bool& winLevel,
+                                    bool& customAnalytics);
     // The channel's level statistics; only the classic mode reports them, so the base is
     // silent and the classic controller overrides it.
     virtual void ReportLevelClear() {}
 
     bool IsCurrentMode() const;
+    // A shot that did not end the level: the ball to its start, the view to the start camera.
+    static void PutBallBack();
+    static void ReturnToStartView();
+
+public:
+    // How the view returns to the level's start camera; the camera rig sets it.
+    static inline std::function<void()> TransitionToStartCamera;
 
 private:
     void OnLaunchedBall();
-    void OnBallEnteredHole(LevelHole* hole);
+    void OnBallEnteredHole(HoleController* hole);
     void OnClickedResetButton();
     void OnBallEnteredLoseTrigger();
     void OnClickedSkipLevelButton();

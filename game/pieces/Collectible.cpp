@@ -9,7 +9,7 @@
 
 namespace {
 
-const auto regStar = engine::reflect::Register<Collectible, LevelCollectible>("Collectible")
+const auto regStar = engine::reflect::Register<Collectible, engine::Behaviour>("Collectible")
                          .Field("disparitionTime", &Collectible::disparitionTime);
 const auto regMover = engine::reflect::Register<CollectibleMover, engine::Behaviour>("CollectibleMover")
                           .Field("targets", &CollectibleMover::targets)

@@ -6,19 +6,18 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
-#include "game/levels/LevelPieces.h"
 
 // A star of the star mode: shrinks away when the ball touches it and is shown again by the
 // mode after a reset or a fall.
-class Collectible : public LevelCollectible {
+class Collectible : public engine::Behaviour {
 public:
     float disparitionTime = 0.2f;
     // True from the touch until Activate.
-    bool Collected() const override { return collected_; }
+    bool Collected() const { return collected_; }
     void SetCollected(bool collected) { collected_ = collected; }
 
     void OnTrigger();
-    void Activate() override;
+    void Activate();
 
     void Awake() override;
 

@@ -33,6 +33,9 @@ public:
     GameMode Mode() const override { return GameMode::classic; }
 };
 
+// Three small course templates: two classic levels and a star level.
+constexpr const char* kFixtureAssets = GOLF_TEST_DIR "/game/levels/fixtures";
+
 engine::Template* LevelTemplate(const std::string& name) {
     auto* t = dynamic_cast<engine::Template*>(
         engine::Resources::LoadAsset("Prefabs/Levels/" + name, engine::reflect::Of<engine::Template>()));
@@ -52,6 +55,7 @@ struct Game {
     std::vector<std::string> events;
 
     explicit Game(const std::filesystem::path& store = {}) {
+        h->SetAssetsRoot(kFixtureAssets);
         if (!store.empty()) Prefs::OpenFile(store);
         // The level manager is enabled first, as in the game scene, so the mode manager's
         // unlock sees the index the level manager has just raised.
@@ -191,14 +195,14 @@ TEST(GameModes, WinningTheLastOrderedLevelClearsEveryModeButClassic) {
     };
     for (const Case& c : cases) {
         Game g;
-        int resets = 0;
-        CatchTheStarGameModeController::ResetBall = [&resets] { ++resets; };
+        int returns = 0;
+        GameModeController::TransitionToStartCamera = [&returns] { ++returns; };
         g.controller[c.mode]->SetLevelIndex(c.index);
         GameModeManager::SetCurrentGameMode(c.mode);
         GameEvents::OnBallEnteredHole.Raise({});
         EXPECT_EQ(g.events, c.events) << GameModeName(c.mode);
         EXPECT_EQ(g.controller[c.mode]->Cleared(), c.mode == GameMode::pipe) << GameModeName(c.mode);
-        EXPECT_EQ(resets, c.mode == GameMode::star ? 1 : 0) << GameModeName(c.mode);
+        EXPECT_EQ(returns, c.mode == GameMode::star ? 1 : 0) << GameModeName(c.mode);
     }
 }
 

@@ -122,7 +122,10 @@ void ClassicGameModeController::OnDisable() {
     classicSubscriptions_.Clear();
 }
 
+// The page starts closed. The level manager may have prepared a special level before this
+// component's start (the scene decides the order); its page stays open.
 void ClassicGameModeController::Start() {
+    if (pageOpenedForLevel_) return;
     if (SpecialLevelPage* page = Page()) page->CloseImmediate();
 }
 
@@ -164,6 +167,7 @@ void ClassicGameModeController::InitializeLevel(LevelController& level) {
     SpecialLevelInitializeHoles(&level);
     if (LevelNumberDisplay* counter = level.worldLevelCounter.Get()) counter->SetMode(LevelCounterMode::SpecialLevel);
     finished_ = false;
+    pageOpenedForLevel_ = true;
     if (SpecialLevelPage* page = Page()) {
         page->Open();
         page->ResetBalls();

@@ -117,5 +117,6 @@ private:
     // first NextSpecialLevel of a level, so running out of balls and then leaving, or a skin
     // pop-up left after the level was closed, moves the rotation once.
     bool countedAsPlayed_ = false;
+    bool pageOpenedForLevel_ = false;
     GameEventSubscriptions classicSubscriptions_;
 };

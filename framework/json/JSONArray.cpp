@@ -1,9 +1,11 @@
 #include "framework/json/JSONArray.h"
 
 #include "framework/json/JSONLazyCreator.h"
-#include "framework/json/JSONWriting.h"
+#include "framework/json/JSONTree.h"
 
 namespace Velkor::Libs::JSON {
+
+JSONArray::~JSONArray() { detail::TreeAccess::Unnest(m_List); }
 
 const JSONArray::Storage& JSONArray::EmptyStorage() {
     static const Storage empty;
@@ -76,22 +78,7 @@ bool JSONArray::Contains(const JSONNodePtr& aNode) const {
 }
 
 void JSONArray::WriteToStringBuilder(std::string& aSB, int aIndent, int aIndentInc, JSONTextMode aMode) const {
-    JSONTextMode mode = inline_ ? JSONTextMode::Compact : aMode;
-    aSB.push_back('[');
-    std::size_t count = m_List.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) {
-            aSB.push_back(',');
-        }
-        if (mode == JSONTextMode::Indent) {
-            NewLine(aSB, aIndent + aIndentInc);
-        }
-        m_List[i]->WriteToStringBuilder(aSB, aIndent + aIndentInc, aIndentInc, mode);
-    }
-    if (mode == JSONTextMode::Indent) {
-        NewLine(aSB, aIndent);
-    }
-    aSB.push_back(']');
+    detail::TreeAccess::WriteText(*this, aSB, aIndent, aIndentInc, aMode);
 }
 
 }  // namespace Velkor::Libs::JSON

@@ -10,7 +10,8 @@ class JSONArray final : public JSONNode {
 public:
     using Storage = std::vector<JSONNodePtr>;
 
-    JSONArray() = default;
+    JSONArray() : JSONNode(Shape::Array) {}
+    ~JSONArray() override;
     static JSONArrayPtr Make() { return JSONArrayPtr(std::make_shared<JSONArray>()); }
 
     bool inline_ = false;  // write this array and everything in it compactly.
@@ -47,6 +48,7 @@ public:
     static const Storage& EmptyStorage();
 
 private:
+    friend struct detail::TreeAccess;
     Storage m_List;
 };
 

@@ -8,8 +8,10 @@
 #include <istream>
 #include <iterator>
 #include <ostream>
+#include <vector>
 
 #include "framework/json/JSON.h"
+#include "framework/json/JSONTree.h"
 
 namespace Velkor::Libs::JSON {
 
@@ -148,20 +150,9 @@ std::string Base64Decode(std::string_view text) {
 
 void JSONNode::Serialize(BinaryWriter&) const {}
 
-void JSONArray::Serialize(BinaryWriter& w) const {
-    w.WriteByte(uint8_t(JSONNodeType::Array));
-    w.WriteInt32(int32_t(m_List.size()));
-    for (const auto& c : m_List) c->Serialize(w);
-}
+void JSONArray::Serialize(BinaryWriter& w) const { detail::TreeAccess::WriteBinary(*this, w); }
 
-void JSONObject::Serialize(BinaryWriter& w) const {
-    w.WriteByte(uint8_t(JSONNodeType::Object));
-    w.WriteInt32(int32_t(m_Dict.size()));
-    for (const auto& [k, v] : m_Dict) {
-        w.WriteString(k);
-        v->Serialize(w);
-    }
-}
+void JSONObject::Serialize(BinaryWriter& w) const { detail::TreeAccess::WriteBinary(*this, w); }
 
 void JSONString::Serialize(BinaryWriter& w) const {
     w.WriteByte(uint8_t(JSONNodeType::String));
@@ -188,45 +179,86 @@ void JSONLazyCreator::Serialize(BinaryWriter& w) const { w.WriteByte(uint8_t(JSO
 // ---- Deserialize -----------------------------------------------------------------------
 
 namespace {
-JSONNodePtr ReadNode(BinaryReader& r, int depth) {
-    if (depth >= JSON::kMaxDepth) {
-        throw JSONException("Error deserializing JSON. Nesting deeper than " + std::to_string(JSON::kMaxDepth) + " levels.");
-    }
-    uint8_t tag = r.ReadByte();
-    switch (JSONNodeType(tag)) {
-        case JSONNodeType::Array: {
-            int32_t count = r.ReadInt32();
-            auto a = JSONArray::Make();
-            for (int32_t i = 0; i < count; ++i) a->Add(ReadNode(r, depth + 1));
-            return a;
-        }
-        case JSONNodeType::Object: {
-            int32_t count = r.ReadInt32();
-            auto o = JSONObject::Make();
-            for (int32_t i = 0; i < count; ++i) {
-                std::string key = r.ReadString();
-                o->Add(key, ReadNode(r, depth + 1));
+// Reads one document with an explicit stack of open containers, so that the nesting limit,
+// not the thread's stack, bounds what a hostile input can do. A container joins its parent
+// as soon as it starts: the containers' Add rules never look at a container's children,
+// so that gives the same tree as adding it once it is full.
+class Reader {
+public:
+    explicit Reader(BinaryReader& r) : m_In(r), m_Make(r.Remaining() * 4) {}
+
+    JSONNodePtr Run() {
+        JSONNodePtr root = Start();
+        while (!m_Open.empty()) {
+            Open& top = m_Open.back();
+            if (top.left <= 0) {
+                m_Open.pop_back();
+                continue;
             }
-            return o;
+            --top.left;
+            std::size_t parent = m_Open.size() - 1;
+            std::string key = top.object ? m_In.ReadString() : std::string();
+            JSONNodePtr child = Start();  // may open a frame: `top` is not used past here
+            JSONNode& container = *m_Open[parent].container;
+            if (m_Open[parent].object) {
+                detail::TreeAccess::AddMember(static_cast<JSONObject&>(container), std::move(key), std::move(child));
+            } else {
+                detail::TreeAccess::AddItem(static_cast<JSONArray&>(container), std::move(child));
+            }
         }
-        case JSONNodeType::String:
-            return JSONStringPtr(std::make_shared<JSONString>(r.ReadString()));
-        case JSONNodeType::Number:
-            return JSONNumber::Make(r.ReadDouble());
-        case JSONNodeType::NullValue:
-            return {};
-        case JSONNodeType::Boolean:
-            return JSONBool::Make(r.ReadByte() != 0);
-        default: {
-            const char* name = JSONNodeTypeName(tag);
-            throw JSONException(std::string("Error deserializing JSON. Unknown tag: ") +
-                                (name ? name : std::to_string(tag)));
+        return root;
+    }
+
+private:
+    struct Open {
+        JSONNodePtr container;
+        int32_t left;
+        bool object;
+    };
+
+    // The node at the next position; a container's children follow in later steps.
+    JSONNodePtr Start() {
+        if (m_Open.size() >= std::size_t(JSON::kMaxDepth)) {
+            throw JSONException("Error deserializing JSON. Nesting deeper than " + std::to_string(JSON::kMaxDepth) +
+                                " levels.");
+        }
+        uint8_t tag = m_In.ReadByte();
+        switch (JSONNodeType(tag)) {
+            case JSONNodeType::Array: {
+                int32_t count = m_In.ReadInt32();
+                JSONNodePtr a = m_Make.Array();
+                m_Open.push_back({a, count, false});
+                return a;
+            }
+            case JSONNodeType::Object: {
+                int32_t count = m_In.ReadInt32();
+                JSONNodePtr o = m_Make.Object();
+                m_Open.push_back({o, count, true});
+                return o;
+            }
+            case JSONNodeType::String:
+                return m_Make.String(m_In.ReadString());
+            case JSONNodeType::Number:
+                return m_Make.Number(m_In.ReadDouble());
+            case JSONNodeType::NullValue:
+                return {};
+            case JSONNodeType::Boolean:
+                return m_Make.Bool(m_In.ReadByte() != 0);
+            default: {
+                const char* name = JSONNodeTypeName(tag);
+                throw JSONException(std::string("Error deserializing JSON. Unknown tag: ") +
+                                    (name ? name : std::to_string(tag)));
+            }
         }
     }
-}
+
+    BinaryReader& m_In;
+    detail::NodeMaker m_Make;
+    std::vector<Open> m_Open;
+};
 }  // namespace
 
-JSONNodePtr JSONNode::Deserialize(BinaryReader& aReader) { return ReadNode(aReader, 0); }
+JSONNodePtr JSONNode::Deserialize(BinaryReader& aReader) { return Reader(aReader).Run(); }
 
 // ---- Streams, files, base64 -----------------------------------------------------------
 

@@ -45,6 +45,9 @@ class JSONLazyCreator;
 class JSONSlot;
 class BinaryWriter;
 class BinaryReader;
+namespace detail {
+struct TreeAccess;
+}
 
 // Raised by the parser, the binary reader and the compressed forms.
 class JSONException : public std::runtime_error {
@@ -351,6 +354,16 @@ public:
 
 protected:
     JSONNodePtr Self();
+
+    // Lets the tree walkers (writers, binary form, teardown) step through arrays and
+    // objects without a virtual call or a cast per node, and without recursing: at the
+    // nesting limit a recursive walk overflows a thread's stack.
+    enum class Shape : uint8_t { Leaf, Array, Object };
+    explicit JSONNode(Shape aShape) : m_Shape(aShape) {}
+
+private:
+    friend struct detail::TreeAccess;
+    Shape m_Shape = Shape::Leaf;
 };
 
 // ---- JSONAccess forwarding -------------------------------------------------------

@@ -2,9 +2,11 @@
 
 #include "framework/json/JSONLazyCreator.h"
 #include "framework/json/JSONString.h"
-#include "framework/json/JSONWriting.h"
+#include "framework/json/JSONTree.h"
 
 namespace Velkor::Libs::JSON {
+
+JSONObject::~JSONObject() { detail::TreeAccess::Unnest(m_Dict); }
 
 const JSONObject::Storage& JSONObject::EmptyStorage() {
     static const Storage empty;
@@ -38,6 +40,20 @@ void JSONObject::Put(std::string_view aKey, const JSONNodePtr& aItem) {
         return;
     }
     m_Dict.emplace_back(std::string(aKey), aItem);
+    IndexLast();
+}
+
+void JSONObject::Put(std::string&& aKey, JSONNodePtr&& aItem) {
+    std::ptrdiff_t i = Find(aKey);
+    if (i >= 0) {
+        m_Dict[std::size_t(i)].second = std::move(aItem);
+        return;
+    }
+    m_Dict.emplace_back(std::move(aKey), std::move(aItem));
+    IndexLast();
+}
+
+void JSONObject::IndexLast() {
     if (m_Index) {
         m_Index->emplace(m_Dict.back().first, m_Dict.size() - 1);
     } else if (m_Dict.size() > kIndexFrom) {
@@ -147,31 +163,7 @@ std::vector<JSONNodePtr> JSONObject::Children() const {
 }
 
 void JSONObject::WriteToStringBuilder(std::string& aSB, int aIndent, int aIndentInc, JSONTextMode aMode) const {
-    JSONTextMode mode = inline_ ? JSONTextMode::Compact : aMode;
-    aSB.push_back('{');
-    bool first = true;
-    for (const auto& [key, value] : m_Dict) {
-        if (!first) {
-            aSB.push_back(',');
-        }
-        first = false;
-        if (mode == JSONTextMode::Indent) {
-            NewLine(aSB, aIndent + aIndentInc);
-        }
-        aSB.push_back('"');
-        Escape(aSB, key);
-        aSB.push_back('"');
-        if (mode == JSONTextMode::Compact) {
-            aSB.push_back(':');
-        } else {
-            aSB += " : ";
-        }
-        value->WriteToStringBuilder(aSB, aIndent + aIndentInc, aIndentInc, mode);
-    }
-    if (mode == JSONTextMode::Indent) {
-        NewLine(aSB, aIndent);
-    }
-    aSB.push_back('}');
+    detail::TreeAccess::WriteText(*this, aSB, aIndent, aIndentInc, aMode);
 }
 
 }  // namespace Velkor::Libs::JSON

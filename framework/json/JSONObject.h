@@ -18,7 +18,8 @@ public:
     using Pair = std::pair<std::string, JSONNodePtr>;
     using Storage = std::vector<Pair>;
 
-    JSONObject() = default;
+    JSONObject() : JSONNode(Shape::Object) {}
+    ~JSONObject() override;
     static JSONObjectPtr Make() { return JSONObjectPtr(std::make_shared<JSONObject>()); }
 
     bool inline_ = false;  // write this object and everything in it compactly.
@@ -62,6 +63,7 @@ public:
     JSONNodePtr Find(std::string_view aKey, std::nothrow_t) const;
 
 private:
+    friend struct detail::TreeAccess;
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
@@ -72,6 +74,8 @@ private:
 
     std::ptrdiff_t Find(std::string_view aKey) const;
     void Put(std::string_view aKey, const JSONNodePtr& aItem);
+    void Put(std::string&& aKey, JSONNodePtr&& aItem);
+    void IndexLast();
     void RebuildIndex();
 
     Storage m_Dict;

@@ -1,10 +1,12 @@
 // The lenient text parser (JSON::Parse).
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "framework/json/JSON.h"
+#include "framework/json/JSONTree.h"
 #include "framework/json/NumberText.h"
 
 namespace Velkor::Libs::JSON {
@@ -152,35 +154,55 @@ bool EqualsIgnoreCase(std::string_view s, std::string_view lowerWord) {
     return true;
 }
 
+// A token in plain JSON number form reads straight from its text. When from_chars takes
+// the whole token, NumberText::Read would accept it and read the same value (it hands the
+// same characters to from_chars); anything else (signs, group separators, blanks, the
+// words, out of range) goes through Read. The first character rules out from_chars' own
+// words (inf, nan), which Read does not take.
+bool PlainNumber(const std::string& token, double& out) {
+    const char* p = token.data();
+    const char* end = p + token.size();
+    bool digitFirst = p < end && (unsigned(*p - '0') < 10 || (*p == '-' && p + 1 < end && unsigned(p[1] - '0') < 10));
+    if (!digitFirst) {
+        return false;
+    }
+    auto r = std::from_chars(p, end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
 // The node a finished token gives (ParseElement's first half); absent for "null".
-JSONNodePtr TokenNode(const std::string& token, bool quoted) {
+JSONNodePtr TokenNode(detail::NodeMaker& make, const std::string& token, bool quoted) {
     if (quoted) {
-        return JSONStringPtr(std::make_shared<JSONString>(token));
+        return make.String(token);
+    }
+    double d = 0;
+    if (PlainNumber(token, d)) {
+        return make.Number(d);
     }
     if (token.size() == 4 && EqualsIgnoreCase(token, "true")) {
-        return JSONBool::Make(true);
+        return make.Bool(true);
     }
     if (token.size() == 5 && EqualsIgnoreCase(token, "false")) {
-        return JSONBool::Make(false);
+        return make.Bool(false);
     }
     if (token.size() == 4 && EqualsIgnoreCase(token, "null")) {
         return {};  // an absent node, which every Add ignores
     }
-    double d = 0;
     if (NumberText::Read(token, d)) {
-        return JSONNumber::Make(d);
+        return make.Number(d);
     }
-    return JSONStringPtr(std::make_shared<JSONString>(token));
+    return make.String(token);
 }
 
 // One parse. Children of the containers still open wait in one scratch list and each
-// container is filled through its Add, in order, when it closes (or at the end, when
+// container is filled through the Add rules, in order, when it closes (or at the end, when
 // left open). Nothing can look at an open container during a parse, so this gives the
 // same tree as adding each child at once, while every container's storage is allocated
 // once at its final size: growing thousands of small vectors one element at a time was
 // most of the parse time.
 class Parser {
 public:
+    explicit Parser(std::size_t textSize) : make(NodeBytesFor(textSize)) {}
     JSONNodePtr Run(std::string_view text);
 
 private:
@@ -194,10 +216,14 @@ private:
         bool isObject;
     };
 
-    void AddToCurrent(const std::string& key, const JSONNodePtr& node) {
+    // Nodes take a few times the bytes of their text; the arena's first block is sized
+    // from that so a small document takes one small block.
+    static std::size_t NodeBytesFor(std::size_t textSize) { return textSize * 4; }
+
+    void AddToCurrent(std::string& key, JSONNodePtr&& node) {
         if (!stack.empty()) {
             if (node.get()) {
-                scratch.push_back({stack.back().isObject ? key : std::string(), node});
+                scratch.push_back({stack.back().isObject ? std::move(key) : std::string(), std::move(node)});
             }
         } else if (ctx.get()) {
             ctx->Add(std::string_view(key), node);
@@ -206,7 +232,7 @@ private:
     void FinishToken() {
         if (!token.empty() || tokenIsQuoted) {
             if (ctx.get()) {  // a value before the first bracket is dropped
-                AddToCurrent(tokenName, TokenNode(token, tokenIsQuoted));
+                AddToCurrent(tokenName, TokenNode(make, token, tokenIsQuoted));
             }
         }
         tokenName.clear();
@@ -217,8 +243,9 @@ private:
         if (stack.size() >= std::size_t(JSON::kMaxDepth)) {
             throw JSONException("JSON Parse: Nesting deeper than " + std::to_string(JSON::kMaxDepth) + " levels.");
         }
-        JSONNodePtr container = isObject ? JSONNodePtr(JSONObject::Make()) : JSONNodePtr(JSONArray::Make());
-        AddToCurrent(tokenName, container);
+        JSONNodePtr container = isObject ? JSONNodePtr(make.Object()) : JSONNodePtr(make.Array());
+        JSONNodePtr copy = container;
+        AddToCurrent(tokenName, std::move(copy));  // at the outermost level, into the last closed container
         tokenName.clear();
         token.clear();
         ctx = container;
@@ -231,15 +258,20 @@ private:
         if (top.isObject) {
             auto& obj = static_cast<JSONObject&>(*top.container);
             obj.Reserve(n);
-            for (std::size_t i = top.start; i < scratch.size(); ++i) obj.Add(scratch[i].key, scratch[i].node);
+            for (std::size_t i = top.start; i < scratch.size(); ++i) {
+                detail::TreeAccess::AddMember(obj, std::move(scratch[i].key), std::move(scratch[i].node));
+            }
         } else {
             auto& arr = static_cast<JSONArray&>(*top.container);
             arr.Reserve(n);
-            for (std::size_t i = top.start; i < scratch.size(); ++i) arr.Add(scratch[i].node);
+            for (std::size_t i = top.start; i < scratch.size(); ++i) {
+                detail::TreeAccess::AddItem(arr, std::move(scratch[i].node));
+            }
         }
         scratch.resize(top.start);
     }
 
+    detail::NodeMaker make;
     std::vector<Open> stack;
     std::vector<Pending> scratch;
     JSONNodePtr ctx;
@@ -323,7 +355,7 @@ JSONNodePtr Parser::Run(std::string_view text) {
     return ctx;
 }
 
-JSONNodePtr ParseText(std::string_view text) { return Parser().Run(text); }
+JSONNodePtr ParseText(std::string_view text) { return Parser(text.size()).Run(text); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "framework/json/NumberText.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -87,6 +89,80 @@ int ShortestDigits(double value, char* digits, int& exp) {
     return kDigits;
 }
 
+// Fast path for magnitudes from 1E-13 to below 1E+15 (nearly every number a document
+// holds): with value = m * 2^e2, the 15 significant digits are m * 10^q / 2^-e2 rounded,
+// for q = 14 - E. Writing 10^q as 5^q * 2^q keeps m * 5^q (below 2^53 * 5^27 < 2^116)
+// exact in 128 bits, so the quotient and its remainder are exact and the rounding is
+// decided without error. An exact half defers to the slow path, whose rounding of ties
+// is the reference.
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int kMaxScale = 27;
+constexpr auto kPow5 = [] {
+    std::array<uint64_t, kMaxScale + 1> t{};
+    t[0] = 1;
+    for (int i = 1; i <= kMaxScale; ++i) t[std::size_t(i)] = t[std::size_t(i - 1)] * 5;
+    return t;
+}();
+constexpr uint64_t kLow15 = 100000000000000ULL;  // 10^14, the smallest 15-digit value
+constexpr uint64_t kHigh15 = 10 * kLow15;
+
+// floor(m * 10^(14 - E) / 2^-e2) and whether the dropped part is below, at or above a half.
+struct Scaled {
+    uint64_t digits;
+    int half;  // -1 below, 0 exactly a half, 1 above
+};
+bool ScaleTo15(uint64_t m, int e2, int E, Scaled& out) {
+    int q = 14 - E;
+    int s = -(e2 + q);
+    if (q < 0 || q > kMaxScale || s <= 0 || s >= 127) {
+        return false;
+    }
+    Wide n = Wide(m) * kPow5[std::size_t(q)];
+    Wide rest = n & ((Wide(1) << s) - 1);
+    Wide half = Wide(1) << (s - 1);
+    Wide whole = n >> s;
+    if (whole >= Wide(kHigh15) * 10) {
+        return false;
+    }
+    out.digits = uint64_t(whole);
+    out.half = rest < half ? -1 : rest == half ? 0 : 1;
+    return true;
+}
+
+int ScaledDigits(double value, char* digits, int& exp) {
+    uint64_t bits = std::bit_cast<uint64_t>(value);
+    int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0) {
+        return -1;
+    }
+    uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    int e2 = biased - 1075;
+    // floor(log10 |value|) is this estimate or one more.
+    int E = ((biased - 1023) * 78913) >> 18;
+    Scaled sc{};
+    if (!ScaleTo15(m, e2, E, sc)) {
+        return -1;
+    }
+    if (sc.digits >= kHigh15) {
+        ++E;
+        if (!ScaleTo15(m, e2, E, sc)) {
+            return -1;
+        }
+    }
+    if (sc.half == 0) {
+        return -1;
+    }
+    uint64_t d = sc.digits + (sc.half > 0 ? 1 : 0);
+    if (d == kHigh15) {
+        d = kLow15;
+        ++E;
+    }
+    std::to_chars(digits, digits + kDigits, d);
+    exp = E;
+    return kDigits;
+}
+
 }  // namespace
 
 void Append(std::string& out, double value) {
@@ -108,7 +184,10 @@ void Append(std::string& out, double value) {
     }
     char digits[kDigits + 1];
     int exp = 0;
-    int n = ShortestDigits(value, digits, exp);
+    int n = ScaledDigits(value, digits, exp);
+    if (n < 0) {
+        n = ShortestDigits(value, digits, exp);
+    }
     if (n < 0) {
         n = RoundedDigits(value, digits, exp);
     }

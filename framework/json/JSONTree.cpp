@@ -1,0 +1,192 @@
+#include "framework/json/JSONTree.h"
+
+#include <vector>
+
+#include "framework/json/JSONBinary.h"
+#include "framework/json/JSONWriting.h"
+
+namespace Velkor::Libs::JSON::detail {
+
+NodeMaker::NodeMaker(std::size_t sizeHint)
+    : m_Strings(std::make_shared<NodeArena>(sizeHint)),
+      m_Numbers(m_Strings),
+      m_Bools(m_Strings),
+      m_Arrays(m_Strings),
+      m_Objects(m_Strings) {}
+
+// ---- Text --------------------------------------------------------------------------
+
+void TreeAccess::WriteText(const JSONNode& root, std::string& out, int indent, int indentInc, JSONTextMode mode) {
+    struct Frame {
+        const JSONNode* node;
+        std::size_t next;
+        std::size_t count;
+        int indent;
+        JSONTextMode mode;
+        bool object;
+    };
+    std::vector<Frame> stack;
+    // Opens a container (pushing its frame) or writes a leaf whole.
+    auto visit = [&](const JSONNode& n, int at, JSONTextMode m) {
+        if (n.m_Shape == JSONNode::Shape::Leaf) {
+            n.WriteToStringBuilder(out, at, indentInc, m);
+            return;
+        }
+        bool object = n.m_Shape == JSONNode::Shape::Object;
+        const auto* a = object ? nullptr : static_cast<const JSONArray*>(&n);
+        const auto* o = object ? static_cast<const JSONObject*>(&n) : nullptr;
+        bool compact = object ? o->inline_ : a->inline_;
+        std::size_t count = object ? o->m_Dict.size() : a->m_List.size();
+        out.push_back(object ? '{' : '[');
+        stack.push_back({&n, 0, count, at, compact ? JSONTextMode::Compact : m, object});
+    };
+    visit(root, indent, mode);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        bool indented = f.mode == JSONTextMode::Indent;
+        if (f.next == f.count) {
+            if (indented) {
+                NewLine(out, f.indent);
+            }
+            out.push_back(f.object ? '}' : ']');
+            stack.pop_back();
+            continue;
+        }
+        std::size_t i = f.next++;
+        if (i > 0) {
+            out.push_back(',');
+        }
+        int at = f.indent + indentInc;
+        if (indented) {
+            NewLine(out, at);
+        }
+        JSONTextMode m = f.mode;
+        const JSONNode* child;
+        if (f.object) {
+            const auto& [key, value] = static_cast<const JSONObject*>(f.node)->m_Dict[i];
+            out.push_back('"');
+            JSONNode::Escape(out, key);
+            out.push_back('"');
+            if (indented) {
+                out += " : ";
+            } else {
+                out.push_back(':');
+            }
+            child = value.get();
+        } else {
+            child = static_cast<const JSONArray*>(f.node)->m_List[i].get();
+        }
+        visit(*child, at, m);  // may grow the stack: `f` is not used past this point
+    }
+}
+
+// ---- Binary ------------------------------------------------------------------------
+
+void TreeAccess::WriteBinary(const JSONNode& root, BinaryWriter& out) {
+    struct Frame {
+        const JSONNode* node;
+        std::size_t next;
+        std::size_t count;
+        bool object;
+    };
+    std::vector<Frame> stack;
+    auto visit = [&](const JSONNode& n) {
+        if (n.m_Shape == JSONNode::Shape::Leaf) {
+            n.Serialize(out);
+            return;
+        }
+        bool object = n.m_Shape == JSONNode::Shape::Object;
+        std::size_t count = object ? static_cast<const JSONObject&>(n).m_Dict.size()
+                                   : static_cast<const JSONArray&>(n).m_List.size();
+        out.WriteByte(uint8_t(object ? JSONNodeType::Object : JSONNodeType::Array));
+        out.WriteInt32(int32_t(count));
+        stack.push_back({&n, 0, count, object});
+    };
+    visit(root);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == f.count) {
+            stack.pop_back();
+            continue;
+        }
+        std::size_t i = f.next++;
+        const JSONNode* child;
+        if (f.object) {
+            const auto& [key, value] = static_cast<const JSONObject*>(f.node)->m_Dict[i];
+            out.WriteString(key);
+            child = value.get();
+        } else {
+            child = static_cast<const JSONArray*>(f.node)->m_List[i].get();
+        }
+        visit(*child);
+    }
+}
+
+// ---- Teardown ----------------------------------------------------------------------
+
+// Only a container that is the last owner's and has children would recurse when released.
+bool TreeAccess::HoldsSubtree(const JSONNodePtr& child) {
+    const JSONNode* n = child.get();
+    if (!n || n->m_Shape == JSONNode::Shape::Leaf || child.shared().use_count() != 1) {
+        return false;
+    }
+    return n->m_Shape == JSONNode::Shape::Array ? !static_cast<const JSONArray*>(n)->m_List.empty()
+                                                : !static_cast<const JSONObject*>(n)->m_Dict.empty();
+}
+
+void TreeAccess::TakeNested(JSONNode& container, std::vector<JSONNodePtr>& work) {
+    if (container.m_Shape == JSONNode::Shape::Array) {
+        for (auto& child : static_cast<JSONArray&>(container).m_List) {
+            if (HoldsSubtree(child)) work.push_back(std::move(child));
+        }
+    } else if (container.m_Shape == JSONNode::Shape::Object) {
+        for (auto& member : static_cast<JSONObject&>(container).m_Dict) {
+            if (HoldsSubtree(member.second)) work.push_back(std::move(member.second));
+        }
+    }
+}
+
+// Each container released here has already lost its nested children to the list, so its
+// own destructor finds nothing to take apart and the depth of calls stays two.
+void TreeAccess::Drain(std::vector<JSONNodePtr>& work) {
+    while (!work.empty()) {
+        JSONNodePtr n = std::move(work.back());
+        work.pop_back();
+        TakeNested(*n, work);
+    }
+}
+
+void TreeAccess::Unnest(JSONArray::Storage& items) {
+    std::vector<JSONNodePtr> work;
+    for (auto& child : items) {
+        if (HoldsSubtree(child)) work.push_back(std::move(child));
+    }
+    Drain(work);
+}
+
+void TreeAccess::Unnest(JSONObject::Storage& members) {
+    std::vector<JSONNodePtr> work;
+    for (auto& member : members) {
+        if (HoldsSubtree(member.second)) work.push_back(std::move(member.second));
+    }
+    Drain(work);
+}
+
+// ---- Fills -------------------------------------------------------------------------
+
+void TreeAccess::AddItem(JSONArray& array, JSONNodePtr&& item) {
+    if (!JSONNode::IsNullLike(item.get())) {
+        array.m_List.push_back(std::move(item));
+    }
+}
+
+// The rules of JSONObject::Add: no null-like value, no empty key, no empty text.
+void TreeAccess::AddMember(JSONObject& object, std::string&& key, JSONNodePtr&& item) {
+    const JSONNode* n = item.get();
+    if (JSONNode::IsNullLike(n) || n->IsNull() || key.empty() || n->TextIsEmpty()) {
+        return;
+    }
+    object.Put(std::move(key), std::move(item));
+}
+
+}  // namespace Velkor::Libs::JSON::detail

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/json/JSONArray.h"
+#include "framework/json/JSONBool.h"
+#include "framework/json/JSONNode.h"
+#include "framework/json/JSONNumber.h"
+#include "framework/json/JSONObject.h"
+#include "framework/json/JSONString.h"
+#include "framework/json/NodeArena.h"
+
+// The library's own access to the containers' storage: the walks that must not recurse
+// and the fills of the text parser and the binary reader. Not for callers.
+namespace Velkor::Libs::JSON::detail {
+
+struct TreeAccess {
+    // The text and binary forms of a container, walked with an explicit stack so any
+    // depth fits; leaves and records write themselves.
+    static void WriteText(const JSONNode& root, std::string& out, int indent, int indentInc, JSONTextMode mode);
+    static void WriteBinary(const JSONNode& root, BinaryWriter& out);
+
+    // Called by a dying container on its children: subtrees nobody else holds are taken
+    // apart here, with a work list, so a deep tree never destroys itself recursively.
+    static void Unnest(JSONArray::Storage& items);
+    static void Unnest(JSONObject::Storage& members);
+
+    // Add with the containers' rules, moving the key and the node in.
+    static void AddItem(JSONArray& array, JSONNodePtr&& item);
+    static void AddMember(JSONObject& object, std::string&& key, JSONNodePtr&& item);
+
+private:
+    static bool HoldsSubtree(const JSONNodePtr& child);
+    static void TakeNested(JSONNode& container, std::vector<JSONNodePtr>& work);
+    static void Drain(std::vector<JSONNodePtr>& work);
+};
+
+// Makes the nodes of one document in its arena.
+class NodeMaker {
+public:
+    explicit NodeMaker(std::size_t sizeHint);
+
+    JSONNodePtr String(const std::string& text) { return JSONNodePtr(std::allocate_shared<JSONString>(m_Strings, text)); }
+    JSONNodePtr String(std::string&& text) {
+        return JSONNodePtr(std::allocate_shared<JSONString>(m_Strings, std::move(text)));
+    }
+    JSONNodePtr Number(double value) { return JSONNodePtr(std::allocate_shared<JSONNumber>(m_Numbers, value)); }
+    JSONNodePtr Bool(bool value) { return JSONNodePtr(std::allocate_shared<JSONBool>(m_Bools, value)); }
+    JSONArrayPtr Array() { return JSONArrayPtr(std::allocate_shared<JSONArray>(m_Arrays)); }
+    JSONObjectPtr Object() { return JSONObjectPtr(std::allocate_shared<JSONObject>(m_Objects)); }
+
+private:
+    // One allocator per kind, built once, so making a node copies no more than the one
+    // allocator its control block keeps.
+    ArenaAllocator<JSONString> m_Strings;
+    ArenaAllocator<JSONNumber> m_Numbers;
+    ArenaAllocator<JSONBool> m_Bools;
+    ArenaAllocator<JSONArray> m_Arrays;
+    ArenaAllocator<JSONObject> m_Objects;
+};
+
+}  // namespace Velkor::Libs::JSON::detail

@@ -73,15 +73,25 @@ void GameModeManager::IncrementCurrentModeLevelIndex() {
     current->IncrementIndex();
 }
 
-// The page component comes with the pages; until then the page object is shown and hidden.
+namespace {
+// The selection page is a screen: the first component of the page object that answers the
+// call opens or closes it (with its fade). An object without such a page is shown or hidden.
+void OpenOrClosePage(engine::SceneObject* page, bool open) {
+    if (!page) return;
+    for (const auto& component : page->Components())
+        if (!component->IsDestroyed() && engine::reflect::Invoke(*component, open ? "Open" : "Close")) return;
+    page->SetActive(open);
+}
+}  // namespace
+
 void GameModeManager::OpenMenu() {
-    if (engine::SceneObject* page = gameModeSelectionCanvas.Get()) page->SetActive(true);
+    OpenOrClosePage(gameModeSelectionCanvas.Get(), true);
     GameEvents::OnOpenGameModeView.Raise();
     ChannelAdsManager::hideBanner();
 }
 
 void GameModeManager::CloseMenu() {
-    if (engine::SceneObject* page = gameModeSelectionCanvas.Get()) page->SetActive(false);
+    OpenOrClosePage(gameModeSelectionCanvas.Get(), false);
     GameEvents::OnCloseGameModeView.Raise();
     ChannelAdsManager::showBanner();
 }

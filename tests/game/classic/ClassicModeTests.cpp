@@ -15,6 +15,8 @@
 #include "engine/render/Texture.h"
 #include "engine/storage/Prefs.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/basics/GameEvents.h"
 #include "game/basics/InventoryManager.h"
 #include "game/basics/SkinShop.h"
@@ -301,6 +303,18 @@ TEST(ClassicSpecialLevel, TheHardHolePaysAShopSkinAndTheExitWaitsForThePopup) {
     ASSERT_EQ(hard.HoleRewardType, HoleRewardType::Skin);
     EXPECT_EQ(g.shop->pagesAsked, std::vector<int>{2});
     EXPECT_EQ(g.Hole(0).HoleRewardType, HoleRewardType::Coins);
+
+    // Its display shows the skin's picture in place of the coins.
+    auto& coins = engine::SceneObject::Create("Coins");
+    auto& skinDisplay = engine::SceneObject::Create("SkinReward");
+    hard.coinRewardParent = &coins;
+    hard.skinRewardParent = &skinDisplay;
+    hard.skinRewardImage =
+        &engine::RectTransform::Create("Picture", &skinDisplay).GetSceneObject().AddComponent<engine::Image>();
+    hard.UpdateView();
+    EXPECT_FALSE(coins.ActiveSelf());
+    EXPECT_TRUE(skinDisplay.ActiveSelf());
+    EXPECT_EQ(hard.skinRewardImage->sprite.Get(), &g.shop->lockedOnPage2.front()->picture);
 
     g.Sink(0);
     g.Sink(1);

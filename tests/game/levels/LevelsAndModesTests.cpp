@@ -242,6 +242,39 @@ TEST(GameModes, UnlocksTheCurrentModeAndIndicesSurviveARestart) {
     std::filesystem::remove(store);
 }
 
+// A page as the screens make it: opened and closed by name.
+class PageStandIn : public engine::Behaviour {
+public:
+    std::vector<std::string> calls;
+    void Open() { calls.push_back("Open"); }
+    void Close() { calls.push_back("Close"); }
+};
+const auto regPage = engine::reflect::Register<PageStandIn, engine::Behaviour>("tests.PageStandIn")
+                         .Method("Open", &PageStandIn::Open)
+                         .Method("Close", &PageStandIn::Close);
+
+TEST(GameModes, TheSelectionPageOpensThroughItsPageOrAsAPlainObject) {
+    for (bool withPage : {true, false}) {
+        SCOPED_TRACE(withPage ? "a page" : "a plain object");
+        Game g;
+        auto& object = engine::SceneObject::Create("GameModeSelectionCanvas");
+        object.SetActive(false);
+        PageStandIn* page = withPage ? &object.AddComponent<PageStandIn>() : nullptr;
+        g.modes->gameModeSelectionCanvas = &object;
+        std::vector<std::string> views;
+        GameEvents::OnOpenGameModeView.Subscribe([&views] { views.push_back("opened"); });
+        GameEvents::OnCloseGameModeView.Subscribe([&views] { views.push_back("closed"); });
+        g.modes->OpenMenu();
+        EXPECT_EQ(object.ActiveSelf(), !withPage) << "a page fades itself in";
+        g.modes->CloseMenu();
+        EXPECT_FALSE(object.ActiveSelf());
+        if (page) {
+            EXPECT_EQ(page->calls, (std::vector<std::string>{"Open", "Close"}));
+        }
+        EXPECT_EQ(views, (std::vector<std::string>{"opened", "closed"}));
+    }
+}
+
 TEST(GameModes, StoredModeAndLegacyIndexAreReadAtStart) {
     const std::pair<const char*, GameMode> stored[] = {
         {"star", GameMode::star}, {"Star", GameMode::classic}, {"2", GameMode::speed},

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,6 +25,17 @@ struct Call {
 // The typed record every simulated part keeps; safe to write from SDK worker threads.
 class CallLog {
 public:
+    CallLog() = default;
+    // A native SDK's log: each call is also handed to the SDK call listeners under this name,
+    // so a recording of a whole run sees every SDK in one stream without knowing each one.
+    explicit CallLog(std::string sdkName) : sdkName_(std::move(sdkName)) {}
+
+    // Called on the recording thread, after the call is in its log. Cleared by the
+    // engine's static resets.
+    using SdkListener = std::function<void(const std::string& sdk, const Call& call)>;
+    static int AddSdkListener(SdkListener listener);
+    static void RemoveSdkListener(int id);
+
     void Record(std::string target, std::string method, java::JavaArgs args = {});
     std::vector<Call> Entries() const;
     std::vector<Call> Of(const std::string& method) const;
@@ -34,6 +46,7 @@ public:
     void Clear();
 
 private:
+    std::string sdkName_;
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
 };

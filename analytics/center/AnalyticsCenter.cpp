@@ -6,6 +6,7 @@
 #include "analytics/center/EventParametersKeys.h"
 #include "analytics/center/InvariantCase.h"
 #include "analytics/providers/AnalyticsProviderConfig.h"
+#include "analytics/providers/ProviderObserver.h"
 #include "engine/async/MainThread.h"
 #include "engine/async/Tasks.h"
 #include "engine/core/Clock.h"
@@ -274,6 +275,7 @@ void AnalyticsCenter::SendEventForOneProvider(IAnalyticsProvider& provider, std:
                                               EventParametersPtr parameters) {
     WaitFor(provider, [name, value, parameters](IAnalyticsProvider& ready) {
         const EventParameters copy = *parameters;
+        ProviderObserver::EventDelivered(ready.Name(), name, value, copy);
         Deliver([&] { ready.SendEvent(name, value, copy); });
     });
 }

@@ -2,9 +2,35 @@
 
 #include <mutex>
 
+#include "engine/core/Statics.h"
+
 namespace device::java {
 
 namespace {
+struct CallListeners {
+    std::mutex mutex;
+    std::map<int, CallListener> byId;
+    int next = 0;
+};
+CallListeners& Listeners() {
+    static CallListeners l;
+    return l;
+}
+[[maybe_unused]] const engine::StaticReset listenersReset_([] {
+    std::lock_guard lock(Listeners().mutex);
+    Listeners().byId.clear();
+});
+
+void Announce(const std::string& owner, const std::string& method, const JavaArgs& args) {
+    std::map<int, CallListener> copy;
+    {
+        std::lock_guard lock(Listeners().mutex);
+        if (Listeners().byId.empty()) return;
+        copy = Listeners().byId;
+    }
+    for (auto& [id, listener] : copy) listener(owner, method, args);
+}
+
 bool Accepts(Param p, const JavaValue& v) {
     static const JavaKind exact[] = {JavaKind::Int,      JavaKind::Long,     JavaKind::Bool,        JavaKind::Float,
                                      JavaKind::Double,   JavaKind::String,   JavaKind::LongArray,   JavaKind::IntArray,
@@ -37,10 +63,22 @@ void MethodTable::Define(std::string name, Signature signature, Handler handler)
 }
 
 JavaValue MethodTable::Invoke(const std::string& owner, const std::string& method, const JavaArgs& args) const {
+    Announce(owner, method, args);
     if (auto it = methods_.find(method); it != methods_.end())
         for (auto& overload : it->second)
             if (Matches(overload.signature, args)) return overload.handler(args);
     throw JavaException("java.lang.NoSuchMethodError", owner + "." + method + Describe(args));
+}
+
+int AddCallListener(CallListener listener) {
+    std::lock_guard lock(Listeners().mutex);
+    Listeners().byId[++Listeners().next] = std::move(listener);
+    return Listeners().next;
+}
+
+void RemoveCallListener(int id) {
+    std::lock_guard lock(Listeners().mutex);
+    Listeners().byId.erase(id);
 }
 
 // ---- java.util.HashMap -----------------------------------------------------------------

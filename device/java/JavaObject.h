@@ -121,6 +121,13 @@ JavaRef New(const std::string& className, A&&... args) {
     return FindClass(className).Construct(JavaArgs{JavaValue(std::forward<A>(args))...});
 }
 
+// Every method call and construction any simulated class or object receives (owner class,
+// method or "<init>", arguments), before it is dispatched, on the calling thread. Cleared
+// by the engine's static resets.
+using CallListener = std::function<void(const std::string& owner, const std::string& method, const JavaArgs& args)>;
+int AddCallListener(CallListener listener);
+void RemoveCallListener(int id);
+
 // The engine's own player class, whose static field "currentActivity" is the activity.
 inline constexpr const char* kPlayerClass = "com.golfengine.player.GamePlayer";
 inline constexpr const char* kCurrentActivityField = "currentActivity";

@@ -14,7 +14,7 @@ namespace {
 struct State {
     std::mutex mutex;
     std::vector<std::thread> workers;
-    CallLog log;
+    CallLog log{"advertisingId"};
 };
 State& S() {
     static State s;

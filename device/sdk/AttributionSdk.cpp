@@ -3,7 +3,7 @@
 namespace device {
 
 CallLog& AttributionSdk::Log() {
-    static CallLog log;
+    static CallLog log{"attribution"};
     return log;
 }
 

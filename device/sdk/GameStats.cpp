@@ -10,7 +10,7 @@ namespace {
 struct State {
     bool initialised = false;
     bool console = false;
-    CallLog log;
+    CallLog log{"gameStats"};
 };
 State& S() {
     static State s;

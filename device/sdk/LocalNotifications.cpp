@@ -10,7 +10,7 @@ namespace {
 struct State {
     std::vector<ScheduledNotification> scheduled;
     std::optional<std::optional<std::string>> launchOverride;
-    CallLog log;
+    CallLog log{"notifications"};
 };
 State& S() {
     static State s;

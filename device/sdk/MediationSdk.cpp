@@ -12,7 +12,7 @@ namespace device {
 namespace {
 struct State {
     MediationEvents events;
-    CallLog log;
+    CallLog log{"mediation"};
     bool initialised = false;
     std::set<std::string> readyInterstitials;
     std::set<std::string> readyRewarded;

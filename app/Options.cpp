@@ -26,16 +26,17 @@ const char* Usage() {
            "  scene               a scene under assets/Scenes (default: the start scene)\n"
            "  --headless          no window; frames run on a fixed 1/60 s clock\n"
            "  --frames N          stop after N frames\n"
-           "  --screenshot FILE   render one frame offscreen and write it as PNG\n"
+           "  --screenshot FILE   render offscreen and write the last frame as PNG\n"
            "  --screen WxH        screen size in pixels (default 1080x1920)\n"
            "  --data-dir DIR      where saved data lives (default $XDG_DATA_HOME/golf)\n"
            "  --assets DIR        the assets folder (default: the one this build came from)\n"
            "  --device FILE       the simulated phone's profile (default assets/device.json)\n"
            "  --seed N            seed the random source\n"
-           "  --script FILE       play scripted input\n"
-           "  --record FILE       record input to a script\n"
-           "  --load-prefs FILE   start with the saved data in a JSON file\n"
-           "  --dump-prefs FILE   write the saved data to a JSON file on exit\n"
+           "  --script FILE       play a JSON array of steps on the 1/60 s clock, then quit\n"
+           "  --record FILE       write what left the game (Java and SDK calls, analytics\n"
+           "                      events, console lines) to FILE as JSON lines\n"
+           "  --load-prefs FILE   start with the saved data in FILE (key, type, value per line)\n"
+           "  --dump-prefs FILE   write the saved data to FILE, in the same form, on exit\n"
            "  --help              this text\n";
 }
 
@@ -79,6 +80,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "more than one scene given ('" + o.scene + "', '" + a + "')";
             return std::nullopt;
         }
+    }
+    if (!o.script.empty() && o.frames) {
+        error = "--frames and --script do not combine: the script says how long the run lasts";
+        return std::nullopt;
     }
     return o;
 }

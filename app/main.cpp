@@ -2,12 +2,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include <chrono>
 #include <thread>
 
 #include "Options.h"
+#include "PrefsText.h"
+#include "RunRecorder.h"
+#include "ScriptPlayer.h"
 #include "device/Profile.h"
 #include "device/sdk/GameStats.h"
 #include "engine/assets/Resources.h"
@@ -30,7 +35,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum ExitCode { kOk = 0, kBadArguments = 2, kBadAssets = 3, kBadStore = 4 };
+// 5: the --script or --load-prefs file is unreadable or malformed (nothing has run);
+// 6: a scripted step could not be played (the run stops there, then quits as usual);
+// 7: the --record or --dump-prefs file could not be written.
+enum ExitCode { kOk = 0, kBadArguments = 2, kBadAssets = 3, kBadStore = 4, kBadInput = 5, kStepFailed = 6, kBadOutput = 7 };
 
 // Headless runs stop by themselves unless told otherwise.
 constexpr long long kDefaultHeadlessFrames = 600;
@@ -58,6 +66,31 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
+void CloseDisplays() {
+    if (engine::Window::IsOpen()) engine::Window::Close();
+    if (engine::Offscreen::IsOpen()) engine::Offscreen::Close();
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return !in.bad();
+}
+
+// Saved data can hold the player's identifiers; the dump is readable by its owner only.
+bool WritePrivateFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, ignored);
+    out << text;
+    out.flush();
+    return out.good();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +102,25 @@ int main(int argc, char** argv) {
         std::fputs(golf::Usage(), stdout);
         return kOk;
     }
+
+    // Both input files are read whole before anything starts, so a mistake in either costs
+    // no half-run and leaves the saved data alone.
+    std::vector<golf::script::Step> steps;
+    engine::PrefEntries loadedPrefs;
+    std::string text;
+    if (!opt.script.empty()) {
+        if (!ReadFile(opt.script, text)) return Fail(kBadInput, "cannot read the script " + opt.script);
+        auto parsed = golf::script::Parse(text, error);
+        if (!parsed) return Fail(kBadInput, opt.script + ": " + error);
+        steps = std::move(*parsed);
+    }
+    if (!opt.loadPrefs.empty()) {
+        if (!ReadFile(opt.loadPrefs, text)) return Fail(kBadInput, "cannot read the saved data " + opt.loadPrefs);
+        auto parsed = golf::ParsePrefs(text, error);
+        if (!parsed) return Fail(kBadInput, opt.loadPrefs + ": " + error);
+        loadedPrefs = std::move(*parsed);
+    }
+    const bool scripted = !opt.script.empty();
 
     engine::MainThread::SetMainThread();
     if (!opt.assetsDir.empty()) {
@@ -94,20 +146,30 @@ int main(int argc, char** argv) {
     fs::path store = engine::Prefs::DefaultPath(opt.dataDir);
     engine::Application::SetPersistentDataPath(store.parent_path().string());
     engine::Application::SetStreamingAssetsPath((engine::Resources::Root() / "StreamingAssets").string());
-    if (!engine::Prefs::OpenFile(store)) return Fail(kBadStore, "cannot open the saved data at " + store.string());
+    // A scripted run must repeat exactly, so it does not start from (or write over) the
+    // player's own saved game: its store lives in memory unless --data-dir names one.
+    if (scripted && opt.dataDir.empty())
+        engine::Prefs::OpenInMemory();
+    else if (!engine::Prefs::OpenFile(store))
+        return Fail(kBadStore, "cannot open the saved data at " + store.string());
+    if (!opt.loadPrefs.empty()) engine::Prefs::ReplaceAll(loadedPrefs);
 
     std::string scene = opt.scene.empty() ? DefaultScene() : opt.scene;
     if (!engine::SceneManager::SceneExists(scene))
         return Fail(kBadAssets, "no scene '" + scene + "' under " + (engine::Resources::Root() / "Scenes").string());
 
+    // A script plays on the fixed clock, so it never opens a window.
     Mode mode = !opt.screenshot.empty() ? Mode::Screenshot
-                : (opt.headless || !std::getenv("DISPLAY")) ? Mode::Headless
-                                                            : Mode::Window;
-    if (!opt.headless && mode == Mode::Headless)
+                : (opt.headless || scripted || !std::getenv("DISPLAY")) ? Mode::Headless
+                                                                        : Mode::Window;
+    if (!opt.headless && !scripted && mode == Mode::Headless)
         std::fprintf(stderr, "golf: no display found; running headless (pass --headless to say so, --frames N to stop)\n");
 
-    int width = opt.screenWidth > 0 ? opt.screenWidth : kDefaultWindowWidth;
-    int height = opt.screenHeight > 0 ? opt.screenHeight : kDefaultWindowHeight;
+    // Offscreen frames are the phone's own screen, so a script's pixel positions mean the
+    // same with and without --screenshot.
+    bool window = mode == Mode::Window;
+    int width = opt.screenWidth > 0 ? opt.screenWidth : window ? kDefaultWindowWidth : engine::Screen::Width();
+    int height = opt.screenHeight > 0 ? opt.screenHeight : window ? kDefaultWindowHeight : engine::Screen::Height();
     std::string why;
     if (mode == Mode::Window && !engine::Window::Open(width, height, "Golf", &why)) {
         std::fprintf(stderr, "golf: cannot open a window (%s); running headless\n", why.c_str());
@@ -122,11 +184,20 @@ int main(int argc, char** argv) {
     }
 
     // Runs without a window step a fixed 1/60 s clock, so seeded runs repeat exactly.
+    // Scripted runs also start on a fixed date (the manual clock's own start), so the game's
+    // day counters and stamps repeat too.
     std::shared_ptr<engine::ManualClock> manual;
     if (mode != Mode::Window) {
-        manual = std::make_shared<engine::ManualClock>(engine::RealClock().UtcNowMs());
+        manual = scripted ? std::make_shared<engine::ManualClock>()
+                          : std::make_shared<engine::ManualClock>(engine::RealClock().UtcNowMs());
         engine::Clock::Install(manual);
         engine::Time::Reset();
+    }
+
+    std::unique_ptr<golf::RunRecorder> recorder;
+    if (!opt.record.empty() && !(recorder = golf::RunRecorder::Open(opt.record, error))) {
+        CloseDisplays();
+        return Fail(kBadOutput, error);
     }
 
     try {
@@ -135,22 +206,36 @@ int main(int argc, char** argv) {
         return Fail(kBadAssets, e.what());
     }
 
-    long long defaultFrames = mode == Mode::Window ? -1 : (mode == Mode::Screenshot ? 1 : kDefaultHeadlessFrames);
-    long long limit = opt.frames ? *opt.frames : defaultFrames;
-    auto next = std::chrono::steady_clock::now();
-    for (long long frame = 0; (limit < 0 || frame < limit) && !engine::Application::QuitRequested(); ++frame) {
+    int code = kOk;
+    auto step = [&] {
         if (manual) manual->Advance(1.0 / 60.0);
         engine::Runtime::Frame();
-        if (mode == Mode::Window) Pace(next);
+    };
+    if (scripted) {
+        golf::script::Player player(step);
+        if (!player.Play(steps, error)) code = Fail(kStepFailed, opt.script + ": " + error);
+    } else {
+        long long defaultFrames = mode == Mode::Window ? -1 : (mode == Mode::Screenshot ? 1 : kDefaultHeadlessFrames);
+        long long limit = opt.frames ? *opt.frames : defaultFrames;
+        auto next = std::chrono::steady_clock::now();
+        for (long long frame = 0; (limit < 0 || frame < limit) && !engine::Application::QuitRequested(); ++frame) {
+            step();
+            if (mode == Mode::Window) Pace(next);
+        }
     }
 
-    int code = kOk;
     if (mode == Mode::Screenshot && !engine::Screenshot::Save(opt.screenshot))
         code = Fail(kBadAssets, "could not write the screenshot to " + opt.screenshot);
+    // The way a phone closes an app: it loses focus, then quits; whatever the quit hooks
+    // store is saved with the rest.
+    if (engine::Application::HasFocus()) engine::Application::SetFocus(false);
     engine::Application::Quit();
     engine::Prefs::Save();
-    if (engine::Window::IsOpen()) engine::Window::Close();
-    if (engine::Offscreen::IsOpen()) engine::Offscreen::Close();
+    if (!opt.dumpPrefs.empty() && !WritePrivateFile(opt.dumpPrefs, golf::FormatPrefs(engine::Prefs::Entries())))
+        code = Fail(kBadOutput, "cannot write the saved data to " + opt.dumpPrefs);
+    if (recorder && !recorder->Good()) code = Fail(kBadOutput, "could not write the whole record to " + opt.record);
+    recorder.reset();
+    CloseDisplays();
     // Tear scenes and modules down in their own order, not in static destruction's.
     engine::Statics::ResetAll();
     return code;

@@ -40,5 +40,85 @@ if grep -q "cannot render offscreen" "$tmp/out"; then
 elif [ $got != 0 ] || [ "$(head -c 8 "$tmp/shot.png" | od -An -tx1 | tr -d ' ')" != "89504e470d0a1a0a" ]; then
   echo "FAIL: screenshot: exit $got, no PNG"; cat "$tmp/out"; fail=1
 fi
+# ---- scripted runs -------------------------------------------------------------------
+fixtures=$(cd "$(dirname "$0")/fixtures" && pwd)
+has() {  # has FILE TEXT WHAT: fixed-string search, reporting WHAT when missing
+  grep -qF -- "$2" "$1" || { echo "FAIL: $3 (no '$2' in $1)"; cat "$1"; fail=1; }
+}
+# Each malformed script is refused before anything runs, naming the faulty step.
+while IFS='|' read -r script want; do
+  printf '%s' "$script" > "$tmp/bad.json"
+  expect 5 "malformed script $script" --headless --data-dir "$tmp/d" --script "$tmp/bad.json"
+  has "$tmp/out" "$want" "message for $script"
+done <<'CASES'
+[{"frames": 2}, {"jump": 1}]|step 1 {"jump":1}: unknown step "jump"
+[{"tap": [1]}]|step 0 {"tap":[1]}: expected [x, y]
+[{"frames": 1}, {"frames": 1.5}]|step 1 {"frames":1.5}: expected a whole number of frames
+[{"wait": -1}]|step 0 {"wait":-1}: expected seconds
+[{"down": [1, 2]}, {"move": [3, 4]}]|step 1 {"move":[3,4]}: "move" needs "frames"
+[{"down": [1, 2]}, {"move": [3, 4], "frames": 0}]|step 1 {"frames":0,"move":[3,4]}: expected a whole number of frames, at least 1
+[{"frames": 1}, {"frames": 1}, {"up": true}]|step 2 {"up":true}: finger 0 is not down
+[{"down": [1, 2]}, {"tap": [1, 2]}]|step 1 {"tap":[1,2]}: finger 0 is still down
+[{"key": "hyperspace"}]|step 0 {"key":"hyperspace"}: expected a key name
+[{"focus": "yes"}]|step 0 {"focus":"yes"}: expected true or false
+[{"tap": [1, 2], "frames": 3}]|step 0 {"frames":3,"tap":[1,2]}: a step has one key
+[{"move": [1, 2], "frames": 3, "up": true}]|step 0 {"frames":3,"move":[1,2],"up":true}: "move" takes "frames" and nothing else
+[{"quit": true}, 7]|step 1 7: a step is an object
+{"tap": [1, 2]}|expected a JSON array of steps
+[{"tap": [1, 2]},|not valid JSON
+CASES
+expect 2 "frames with a script" --headless --frames 3 --script "$tmp/bad.json"
+expect 5 "missing script" --headless --data-dir "$tmp/d" --script "$tmp/none.json"
+has "$tmp/out" "cannot read the script" "message for a missing script"
+
+# Taps by position and by name, and the back key, against a small scene: the button's
+# listener logs a line, and the back key asks the publisher's activity to open its exit
+# dialog when the phone's profile supports one.
+echo '{"supportExit": true}' > "$tmp/exit-device.json"
+cat > "$tmp/taps.json" <<'SCRIPT'
+[{"frames": 2}, {"tap": [240, 460]}, {"frames": 2}, {"tapObject": "Canvas/ShowButton"},
+ {"down": [900, 1700]}, {"move": [800, 1600], "frames": 4}, {"up": true},
+ {"key": "back"}, {"focus": false}, {"focus": true}, {"pause": true}, {"pause": false}, {"wait": 0.5}]
+SCRIPT
+expect 0 "scripted taps" --assets "$fixtures" --device "$tmp/exit-device.json" --seed 3 \
+  --script "$tmp/taps.json" --record "$tmp/taps.jsonl" Taps
+[ "$(grep -c '"text":"the message should be shown"' "$tmp/taps.jsonl")" = 2 ] ||
+  { echo "FAIL: two taps on the button should log twice"; cat "$tmp/taps.jsonl"; fail=1; }
+has "$tmp/taps.jsonl" '"method":"openExitGame","args":[]' "back key"
+# A second run of the same script records the same lines.
+"$golf" --assets "$fixtures" --device "$tmp/exit-device.json" --seed 3 --script "$tmp/taps.json" \
+  --record "$tmp/taps2.jsonl" Taps >/dev/null 2>&1
+cmp -s "$tmp/taps.jsonl" "$tmp/taps2.jsonl" ||
+  { echo "FAIL: two runs of one script differ"; diff "$tmp/taps.jsonl" "$tmp/taps2.jsonl" | head; fail=1; }
+echo '[{"frames": 1}, {"tapObject": "Hidden"}, {"frames": 600}]' > "$tmp/hidden.json"
+expect 6 "tap on a hidden object" --assets "$fixtures" --script "$tmp/hidden.json" Taps
+has "$tmp/out" 'step 1: no active object "Hidden"' "message for a hidden object"
+expect 7 "unwritable record" --assets "$fixtures" --script "$tmp/taps.json" --record "$tmp/no/such/dir/r.jsonl" Taps
+
+# Saved data as text: sorted by key, escapes for backslash, tab and newline; values read
+# back exactly as written (floats in their shortest exact form).
+printf 'zz.s\tstring\ta\\tb\\nc\\\\d\nzz.a\tint\t-2147483648\nzz.f\tfloat\t0.1\nzz.e\tstring\t\nzz.t\tfloat\t1e-45\nzz.u\tstring\tgr\303\274n\n' > "$tmp/in.prefs"
+expect 0 "prefs round trip" --assets "$fixtures" --script "$tmp/taps.json" --load-prefs "$tmp/in.prefs" \
+  --dump-prefs "$tmp/out.prefs" Taps
+printf 'zz.a\tint\t-2147483648\nzz.e\tstring\t\nzz.f\tfloat\t0.1\nzz.s\tstring\ta\\tb\\nc\\\\d\nzz.t\tfloat\t1e-45\nzz.u\tstring\tgr\303\274n\n' > "$tmp/want.prefs"
+grep '^zz\.' "$tmp/out.prefs" > "$tmp/got.prefs"
+cmp -s "$tmp/want.prefs" "$tmp/got.prefs" || { echo "FAIL: prefs round trip"; diff "$tmp/want.prefs" "$tmp/got.prefs"; fail=1; }
+cut -f1 "$tmp/out.prefs" | LC_ALL=C sort -c || { echo "FAIL: dumped keys not sorted"; fail=1; }
+# A dump loads back as it was: a second run from it, playing nothing, dumps it unchanged.
+echo '[]' > "$tmp/empty.json"
+expect 0 "reload a dump" --assets "$fixtures" --script "$tmp/empty.json" --load-prefs "$tmp/out.prefs" \
+  --dump-prefs "$tmp/again.prefs" Taps
+grep '^zz\.' "$tmp/again.prefs" | cmp -s - "$tmp/want.prefs" || { echo "FAIL: a dump did not load back"; fail=1; }
+while IFS='|' read -r text want; do
+  printf "$text" > "$tmp/bad.prefs"
+  expect 5 "malformed prefs $text" --assets "$fixtures" --script "$tmp/taps.json" --load-prefs "$tmp/bad.prefs" Taps
+  has "$tmp/out" "$want" "message for prefs $text"
+done <<'CASES'
+a\tint\t1\nb\tint\tone\n|line 2: bad int value 'one'
+a\tbool\t1\n|line 1: unknown type 'bool'
+a\tint\n|line 1: expected key<TAB>type<TAB>value, found 2 fields
+a\tstring\tx\\q\n|line 1: bad string value
+a\tint\t1\na\tint\t2\n|line 2: key given twice
+CASES
 [ $fail = 0 ] && echo "golf command line: all cases passed"
 exit $fail

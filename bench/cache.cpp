@@ -1,6 +1,7 @@
-// The key-value cache's hot paths: an envelope write with the store's save, and an
-// envelope read from memory; beside the naive store that rewrites a whole settings file
-// with fsync on every write.
+// The key-value cache's hot paths: an envelope write with the store's save (target: a
+// median of at most 30 us), and an envelope read from memory; beside the naive store that
+// rewrites a whole settings file with fsync on every write. The machine may be shared:
+// compare medians of --benchmark_repetitions runs.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -53,6 +54,16 @@ void BM_GetJSONObjectFromMemory(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(DataCache::GetJSONObject("shop_state"));
 }
 BENCHMARK(BM_GetJSONObjectFromMemory)->Unit(benchmark::kMicrosecond);
+
+// The cache's own share of a write: the same call over the in-memory store, whose Save
+// has no file to commit to.
+void BM_CacheJSONObjectInMemory(benchmark::State& state) {
+    engine::testing::Harness h;
+    Velkor::Tools::MainThreadExecutor::initMainThread();
+    int i = 0;
+    for (auto _ : state) DataCache::CacheJSONObject("shop_state", SmallRecord(++i), -1);
+}
+BENCHMARK(BM_CacheJSONObjectInMemory)->Unit(benchmark::kMicrosecond);
 
 // The floor a naive store would pay: rewrite the whole file and fsync it.
 void BM_NaiveSettingsFileRewrite(benchmark::State& state) {

@@ -31,14 +31,18 @@ constexpr int kStringKind = 2;
 
 // Keys and strings are blobs so any bytes survive (embedded NULs, invalid UTF-8). Floats are
 // kept as their 32-bit pattern: SQLite turns a NaN REAL into NULL, and a pattern round-trips
-// exactly.
+// exactly. WITHOUT ROWID keeps each entry in the key's own b-tree, so changing one key
+// writes one page to the WAL instead of the row's page plus the key index's page; stores
+// created before it keep their rowid table, which the same statements read and write.
 constexpr const char* kCreateTable =
     "BEGIN IMMEDIATE;"
-    "CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+    "CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
     "PRAGMA user_version = 1;"
     "COMMIT;";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)";
 constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
 
 // Unreadable: the file's contents are not a store of ours, so it goes aside.
 // Unusable: the file may be fine but cannot be used now (permissions, locks, I/O), so it stays.
@@ -297,27 +301,29 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& path, PrefEntries& lo
         ReportUnusable(path, attempt.reason);
         return nullptr;
     }
-    Statement upsert, erase;
-    int rc = Prepare(attempt.db.get(), kUpsert, upsert);
-    if (rc == SQLITE_OK) rc = Prepare(attempt.db.get(), kErase, erase);
+    Statements statements;
+    int rc = SQLITE_OK;
+    for (auto [sql, out] : {std::pair{kUpsert, &statements.upsert}, std::pair{kErase, &statements.erase},
+                            std::pair{kBegin, &statements.begin}, std::pair{kCommit, &statements.commit}})
+        if (rc == SQLITE_OK) rc = Prepare(attempt.db.get(), sql, *out);
     if (rc != SQLITE_OK) {
         ReportUnusable(path, sqlite3_errmsg(attempt.db.get()));
         return nullptr;
     }
-    return std::make_unique<PrefsFile>(path, std::move(attempt.db), std::move(upsert), std::move(erase));
+    return std::make_unique<PrefsFile>(path, std::move(attempt.db), std::move(statements));
 }
 
-PrefsFile::PrefsFile(fs::path path, Db db, Statement upsert, Statement erase)
-    : path_(std::move(path)), db_(std::move(db)), upsert_(std::move(upsert)), erase_(std::move(erase)) {}
+PrefsFile::PrefsFile(fs::path path, Db db, Statements statements)
+    : path_(std::move(path)), db_(std::move(db)), statements_(std::move(statements)) {}
 
 PrefsFile::~PrefsFile() = default;
 
 const fs::path& PrefsFile::Path() const { return path_; }
 
 bool PrefsFile::Commit(const PrefChanges& changes) {
-    bool ok = Exec("BEGIN IMMEDIATE") && (!changes.clearAll || Exec("DELETE FROM prefs"));
+    bool ok = Step(statements_.begin.get()) && (!changes.clearAll || Exec("DELETE FROM prefs"));
     for (auto it = changes.keys.begin(); ok && it != changes.keys.end(); ++it) ok = Write(it->first, it->second);
-    ok = ok && Exec("COMMIT");
+    ok = ok && Step(statements_.commit.get());
     // A failed COMMIT may leave the transaction open (busy) or already rolled back (I/O).
     if (!ok && !sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
@@ -330,7 +336,7 @@ bool PrefsFile::Exec(const char* sql) {
 }
 
 bool PrefsFile::Write(const std::string& key, const std::optional<PrefValue>& value) {
-    sqlite3_stmt* stmt = value ? upsert_.get() : erase_.get();
+    sqlite3_stmt* stmt = value ? statements_.upsert.get() : statements_.erase.get();
     sqlite3_bind_blob64(stmt, 1, key.data(), key.size(), SQLITE_STATIC);
     if (!value) return Step(stmt);
     sqlite3_bind_int(stmt, 2, static_cast<int>(value->index()));

@@ -33,7 +33,12 @@ public:
     // valid store is moved aside first (see Prefs::OpenFile). Null when no file can be used.
     static std::unique_ptr<PrefsFile> Open(const std::filesystem::path& path, PrefEntries& loaded);
 
-    PrefsFile(std::filesystem::path path, Db db, Statement upsert, Statement erase);
+    // Prepared once per store: a Save is then parsing-free.
+    struct Statements {
+        Statement upsert, erase, begin, commit;
+    };
+
+    PrefsFile(std::filesystem::path path, Db db, Statements statements);
     ~PrefsFile();
     PrefsFile(const PrefsFile&) = delete;
     PrefsFile& operator=(const PrefsFile&) = delete;
@@ -49,8 +54,7 @@ private:
 
     std::filesystem::path path_;
     Db db_;
-    Statement upsert_;
-    Statement erase_;
+    Statements statements_;
 };
 
 // Moves a store that cannot be read to "<path>.corrupt-<UTC time>[-n]", taking its WAL and

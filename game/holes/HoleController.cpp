@@ -7,6 +7,7 @@
 #include "engine/reflect/Codecs.h"
 #include "engine/reflect/Reflect.h"
 #include "game/basics/SkinShop.h"
+#include "game/camera/EffectsManager.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ void HoleController::Disappear() {
         fx.GetTransform().SetPosition(GetTransform().Position());
         return;
     }
-    // Skin holes celebrate with the shared confetti at the hole: the effects manager's
-    // PlayConfettis call goes here once the effects manager exists.
+    // A skin hole celebrates with the shared confetti, left in the world rather than under the
+    // hole, which disappears.
+    if (EffectsManager* effects = EffectsManager::Instance()) effects->PlayConfettis(GetTransform().Position(), nullptr);
 }

@@ -9,7 +9,9 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/storage/Prefs.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/basics/GameEvents.h"
+#include "game/camera/EffectsManager.h"
 #include "game/levels/LevelController.h"
 #include "game/modes/GameModeController.h"
 #include "game/modes/GameModeManager.h"
@@ -29,6 +31,18 @@ const engine::StaticReset reset{[] {
 }};
 
 constexpr const char* kGlobalLevelIndexKey = "GlobalLevelIndex";
+
+// The win confetti is one scene object, parented to the won level so it travels with it.
+// A level removed while it still holds it (a mode change, a slide-out that ends before the
+// next level has arrived) would take it along, and every later win would celebrate with
+// nothing.
+void DestroyLevel(engine::SceneObject& level) {
+    EffectsManager* effects = EffectsManager::Instance();
+    engine::ParticleSystem* confettis = effects ? effects->confettis.Get() : nullptr;
+    if (confettis && confettis->GetTransform().IsChildOf(level.GetTransform()))
+        confettis->GetTransform().SetParent(nullptr, true);
+    engine::Destroy(level);
+}
 }  // namespace
 
 int LevelManager::GlobalLevelIndex() { return engine::Prefs::GetInt(kGlobalLevelIndexKey, 0); }
@@ -62,7 +76,7 @@ void LevelManager::LoadLevel(bool immediate) {
             // levels they move, and input is freed, or it would stay locked with no slide left
             // to end it.
             StopSlides();
-            engine::Destroy(current->GetSceneObject());
+            DestroyLevel(current->GetSceneObject());
         } else {
             InTransition = true;
             SlideOut(*current);
@@ -94,7 +108,7 @@ void LevelManager::SlideOut(LevelController& level) {
     Track(engine::Tweens::Move(level.GetTransform(), {-transitionDistance, 0, 0}, levelGoAwaySpeed)
               .SetEase(easing)
               .OnComplete([outgoing] {
-                  if (engine::SceneObject* o = outgoing.Get()) engine::Destroy(*o);
+                  if (engine::SceneObject* o = outgoing.Get()) DestroyLevel(*o);
               }));
 }
 
@@ -119,7 +133,7 @@ void LevelManager::StopSlides() {
     slides_.clear();
     // A level whose slide-out was cut short would otherwise stay beside the play area for good.
     for (auto& outgoing : outgoing_)
-        if (engine::SceneObject* o = outgoing.Get()) engine::Destroy(*o);
+        if (engine::SceneObject* o = outgoing.Get()) DestroyLevel(*o);
     outgoing_.clear();
     InTransition = false;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Template.h"
 #include "game/basics/GameEvents.h"
+#include "game/camera/EffectsManager.h"
 #include "game/holes/HoleSnappingController.h"
 #include "game/pieces/Collectible.h"
 #include "tests/game/ballplay/BallPlayFixture.h"
@@ -229,7 +230,7 @@ TEST(Holes, AnOrdinaryHoleShowsOnlyItsRegularFlagWhateverItsReward) {
     }
 }
 
-TEST(Holes, ACoinHoleLeavesItsDifficultysEffectAtTheHoleAndASkinHoleNone) {
+TEST(Holes, ACoinHoleLeavesItsDifficultysEffectAtTheHoleAndASkinHoleTheConfetti) {
     engine::Template fx;
     fx.SetName("CoinBurst");
     fx.data = nlohmann::json::parse(R"({"objects": [{"id": 1, "name": "CoinBurst", "components": []}]})");
@@ -249,7 +250,15 @@ TEST(Holes, ACoinHoleLeavesItsDifficultysEffectAtTheHoleAndASkinHoleNone) {
         v.hole->HoleRewardType = c.reward;
         if (c.withFx) v.hole->difficultyToDatas[0].fxTemplate = &fx;
         v.hole->GetTransform().SetPosition({4.f, 0.f, 9.f});
+        auto* effects = &engine::SceneObject::Create("Effects").AddComponent<EffectsManager>();
+        effects->confettis = &engine::SceneObject::Create("Confetti").AddComponent<engine::ParticleSystem>();
+        effects->confettis->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
         v.hole->Disappear();
+        const engine::Transform& confetti = effects->confettis->GetTransform();
+        bool skin = c.reward == HoleRewardType::Skin;
+        EXPECT_EQ(confetti.Position(), skin ? engine::Vector3(4.f, 0.f, 9.f) : engine::Vector3(0.f));
+        EXPECT_EQ(effects->confettis->IsPlaying(), skin);
+        EXPECT_EQ(confetti.Parent(), nullptr) << "left in the world, not under the vanishing hole";
         engine::SceneObject* burst = nullptr;
         for (size_t i = 0; i < v.hole->GetSceneObject().ChildCount(); ++i) {
             engine::SceneObject* child = v.hole->GetSceneObject().Child(i);

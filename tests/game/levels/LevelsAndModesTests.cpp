@@ -14,7 +14,9 @@
 #include "engine/core/Transform.h"
 #include "engine/storage/Prefs.h"
 #include "engine/testing/Harness.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/basics/GameEvents.h"
+#include "game/camera/EffectsManager.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelManager.h"
 #include "game/modes/BoosterGameModeController.h"
@@ -163,6 +165,32 @@ TEST(LevelManager, AModeChangeDuringASlideReplacesTheLevelAndFreesInput) {
     EXPECT_TRUE(g.arrived.empty()) << "the cut slide never reports an arrival";
     EXPECT_EQ(g.LevelsInScene(), 1u) << "no half-slid level is left behind";
     EXPECT_FLOAT_EQ(g.CurrentX(), 0.f);
+}
+
+TEST(LevelManager, TheWinConfettiOutlivesTheLevelItWasPlayedIn) {
+    struct Case {
+        const char* name;
+        void (*replace)(Game&);
+    };
+    const Case cases[] = {
+        {"a mode change", [](Game&) { GameModeManager::SetCurrentGameMode(GameMode::star); }},
+        {"a slide-out ending before the slide-in",
+         [](Game& g) {
+             g.levels->levelGoAwaySpeed = 0.2f;
+             g.Continue();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        auto* effects = &engine::SceneObject::Create("Effects").AddComponent<EffectsManager>();
+        effects->confettis = &engine::SceneObject::Create("Confetti").AddComponent<engine::ParticleSystem>();
+        effects->PlayConfettis(g.Current()->HolePosition(), &g.Current()->GetTransform());
+        c.replace(g);
+        g.h->Advance(0.5);
+        ASSERT_TRUE(effects->confettis) << "destroyed with the level";
+        EXPECT_EQ(effects->confettis->GetTransform().Parent(), nullptr);
+    }
 }
 
 TEST(GameModes, EachModeKeepsItsOwnIndexAndSwitchingReloadsItsLevel) {

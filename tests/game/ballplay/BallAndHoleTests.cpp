@@ -8,6 +8,7 @@
 #include "game/basics/GameEvents.h"
 #include "game/camera/EffectsManager.h"
 #include "game/holes/HoleSnappingController.h"
+#include "game/modes/CatchTheStarGameModeController.h"
 #include "game/pieces/Collectible.h"
 #include "tests/game/ballplay/BallPlayFixture.h"
 
@@ -47,6 +48,21 @@ TEST(BallPlay, AShotDraggedAtTheHoleSinksAndTheBusNamesTheHole) {
     EXPECT_EQ(recorder.holes[0], hole);
     EXPECT_FALSE(course.ball->IsTraveling) << "a sunk ball opens aiming again";
     EXPECT_LT(course.body->Velocity().y, -10.f) << "dropped into the cup";
+}
+
+TEST(BallPlay, InStarModeAHoleWithoutTheStarSendsTheShotBack) {
+    BallCourse course;
+    auto& star = engine::SceneObject::Create("StarMode").AddComponent<CatchTheStarGameModeController>();
+    GameModeManager::Instance()->gameModes.emplace_back(&star);
+    GameModeManager::SetCurrentGameModeValue(GameMode::star);
+    HoleController* hole = AddZone("HoleVictory", {0.f, BallCourse::kBallY, 6.f}, true).GetComponent<HoleController>();
+    int wins = 0;
+    GameEvents::OnWinCurrentLevel.Subscribe([&wins](bool) { ++wins; });
+    course.ballObject->GetTransform().SetPosition({0.f, BallCourse::kBallY, 6.f});
+    GameEvents::OnBallEnteredHole.Raise(hole);
+    EXPECT_EQ(wins, 0);
+    EXPECT_EQ(course.player->BallResetCount, 1);
+    EXPECT_EQ(course.ballObject->GetTransform().Position(), engine::Vector3(0.f, BallCourse::kBallY, 0.f));
 }
 
 TEST(BallPlay, TriggerContactsCountOnlyForALaunchedBallInAPlayedLevel) {

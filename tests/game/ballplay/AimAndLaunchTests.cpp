@@ -156,6 +156,18 @@ TEST(AimAndLaunch, TheFirstPressOfALevelStartsPlayOnceAndZeroesTheCounters) {
     EXPECT_EQ(course.player->BallResetCount, 0);
 }
 
+TEST(AimAndLaunch, TheFirstPressOfASpecialLevelReportsItsOwnNumberToTheChannel) {
+    const std::pair<int, const char*> cases[] = {{4, "--OnLevelStart classic5"}, {5, "--OnLevelStart luck1"}};
+    for (auto [index, report] : cases) {
+        SCOPED_TRACE(index);
+        BallCourse course;
+        course.classic->SetLevelIndex(index);
+        course.Drag({0, -1}, 1);
+        course.Release();
+        EXPECT_TRUE(course.h.ConsoleHas(report));
+    }
+}
+
 TEST(AimAndLaunch, ASecondFingersReleaseLaunchesWithTheFirstFingersAim) {
     BallCourse course;
     engine::Input::SetMultiTouchEnabled(true);

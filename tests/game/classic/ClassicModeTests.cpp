@@ -452,22 +452,29 @@ TEST(ClassicSurpriseLevel, RatesSpaceTheSurprisesAndTheLastRateStays) {
 TEST(ClassicMode, EveryEndOfAnOrdinaryOrSpecialShotReportsALevelClearToTheChannel) {
     struct Case {
         const char* name;
+        GameMode mode;
         int index;
         void (*end)();
-        const char* report;
+        const char* report;  // none: the channel hears nothing
     };
     const Case cases[] = {
-        {"win", 1, [] { GameEvents::OnBallEnteredHole.Raise(nullptr); }, "--OnLevelClear classic2"},
-        {"fall", 1, [] { GameEvents::OnBallEnteredLoseTrigger.Raise({}); }, "--OnLevelClear classic2"},
-        {"reset", 1, [] { GameEvents::OnClickedResetButton.Raise(); }, "--OnLevelClear classic2"},
-        {"skip", 1, [] { GameEvents::OnClickedSkipLevelButton.Raise(); }, "--OnLevelClear classic2"},
-        {"reset in a special level", 5, [] { GameEvents::OnClickedResetButton.Raise(); }, "--OnLevelClear luck1"},
+        {"win", GameMode::classic, 1, [] { GameEvents::OnBallEnteredHole.Raise(nullptr); }, "--OnLevelClear classic2"},
+        {"fall", GameMode::classic, 1, [] { GameEvents::OnBallEnteredLoseTrigger.Raise({}); }, "--OnLevelClear classic2"},
+        {"reset", GameMode::classic, 1, [] { GameEvents::OnClickedResetButton.Raise(); }, "--OnLevelClear classic2"},
+        {"skip", GameMode::classic, 1, [] { GameEvents::OnClickedSkipLevelButton.Raise(); }, "--OnLevelClear classic2"},
+        {"reset in a special level", GameMode::classic, 5, [] { GameEvents::OnClickedResetButton.Raise(); },
+         "--OnLevelClear luck1"},
+        {"fall in star mode", GameMode::star, 1, [] { GameEvents::OnBallEnteredLoseTrigger.Raise({}); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Game g(c.index);
+        GameModeManager::SetCurrentGameMode(c.mode);
         c.end();
-        EXPECT_TRUE(g.h->ConsoleHas(c.report));
+        EXPECT_EQ(g.h->ConsoleHas("--OnLevelClear"), c.report != nullptr);
+        if (c.report) {
+            EXPECT_TRUE(g.h->ConsoleHas(c.report));
+        }
     }
 }
 

@@ -50,3 +50,62 @@ inline engine::SceneObject& InstantiateMainCanvas() {
 }
 
 }  // namespace screens_test
+
+#include <string>
+#include <vector>
+
+#include "device/Device.h"
+#include "device/android/PublisherActivity.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/basics/SkinShop.h"
+
+namespace screens_test {
+
+inline device::CallLog& Java() { return device::Device::Activity().Log(); }
+
+// How often the channel was asked for an interstitial at `place`.
+inline size_t InterstitialAsks(const std::string& place) {
+    size_t n = 0;
+    for (const auto& call : Java().Of("isAdBeOpenInLevel"))
+        if (call.args[0].As<std::string>() == place) ++n;
+    return n;
+}
+
+// An animator playing one of the screens' controllers, added to `object`.
+inline engine::Animator& AddAnimator(engine::SceneObject& object, const std::string& controller) {
+    auto& animator = object.AddComponent<engine::Animator>();
+    animator.controller = dynamic_cast<engine::RuntimeAnimatorController*>(engine::Resources::LoadAsset(
+        "Prefabs/Screens/Animations/" + controller, engine::reflect::Of<engine::RuntimeAnimatorController>()));
+    if (!animator.controller) throw std::runtime_error("no controller " + controller);
+    animator.Rebind();
+    return animator;
+}
+
+inline engine::SceneObject& GroupObject(const std::string& name, engine::SceneObject* parent = nullptr) {
+    auto& object = engine::SceneObject::Create(name, parent);
+    object.AddComponent<engine::CanvasGroup>();
+    return object;
+}
+
+// A shop that only answers the screens' questions.
+class FakeShop : public engine::Behaviour, public SkinShop {
+public:
+    bool rewardedLeft = true;
+    bool IsOpen() const override { return false; }
+    bool HasUnlockableSkinsLeft(int) const override { return false; }
+    SkinItem* GetRandomUnlockableSkin(int) override { return nullptr; }
+    bool HasRewardedSkinsLeft() const override { return rewardedLeft; }
+};
+
+// Counts the raises of a bus event for the fixture's lifetime.
+struct Counter {
+    int count = 0;
+    template <class E>
+    explicit Counter(E& event) {
+        event.Subscribe([this](auto&&...) { ++count; });
+    }
+};
+
+}  // namespace screens_test

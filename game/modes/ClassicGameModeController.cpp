@@ -215,6 +215,14 @@ void ClassicGameModeController::_OnLaunchedBall() {
 
 void ClassicGameModeController::_OnBallEnteredHole(LevelController* level, HoleController* hole, bool& winLevel,
                                                    bool& customAnalytics) {
+    // A taken hole may keep its trigger while it disappears: it has paid, and it cannot win
+    // the level either (a special level counted as played while its skin pop-up is up reads
+    // as an ordinary level).
+    if (hole && !hole->IsActive) {
+        winLevel = false;
+        customAnalytics = true;
+        return;
+    }
     if (!IsSpecialRewardLevel()) {
         winLevel = true;
         customAnalytics = false;
@@ -222,8 +230,7 @@ void ClassicGameModeController::_OnBallEnteredHole(LevelController* level, HoleC
     }
     winLevel = false;
     customAnalytics = true;
-    // A taken hole may keep its trigger while it disappears; it has paid already.
-    if (!hole || !hole->HasSpecialReward || !hole->IsActive) return;
+    if (!hole || !hole->HasSpecialReward) return;
     bool skinPopupShown = PayReward(*hole);
     HandleBallInHoleData(*hole);
     if (level) level->DisableHole(hole);

@@ -328,6 +328,9 @@ TEST(ClassicSpecialLevel, TheHardHolePaysAShopSkinAndTheExitWaitsForThePopup) {
     EXPECT_TRUE(g.classic->Finished());
     EXPECT_EQ(g.returnsToStart, 3);
     EXPECT_FALSE(g.classic->IsSpecialRewardLevel()) << "counted as played while the pop-up is up";
+    GameEvents::OnBallEnteredHole.Raise(&g.Hole(0));
+    EXPECT_EQ(g.wins, 0) << "a taken hole wins nothing";
+    EXPECT_EQ(InventoryManager::CoinAmount(), 30);
 
     g.classic->ExitSpecialLevel(true);
     EXPECT_EQ(g.exits, std::vector<bool>{true});

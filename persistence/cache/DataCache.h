@@ -8,11 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/reflect/Reflect.h"
 #include "engine/storage/Prefs.h"
 #include "framework/extensions/DictionnaryExtensions.h"
+#include "framework/containers/OrderedMap.h"
 #include "framework/extensions/JSONExtensions.h"
 #include "persistence/cache/CachedData.h"
 #include "persistence/cache/TimeUnit.h"
@@ -37,6 +40,76 @@ public:
     static inline const std::string TemporaryKeySuffix = "_date";
     static inline const std::string CacheKeysKey = "DataCache_Keys";
     static inline const std::string KEY_FOR_KEYS = "key_for_keys";
+
+    // ---- stored containers ----------------------------------------------------------------
+    // The forms in which the typed interface stores objects and maps, written and read by
+    // the engine's value codecs: {"value": ...}, {"keys": [...], "values": [...]} and
+    // {"date": ..., "value": ...}.
+    template <class T>
+    struct Cache {
+        T value{};
+        Cache() = default;
+        explicit Cache(T v) : value(std::move(v)) {}
+        template <class D>
+        static void Describe(D& d) {
+            d.Field("value", &Cache::value);
+        }
+    };
+    template <class K, class V>
+    struct DictionaryCache {
+        std::vector<K> keys;
+        std::vector<V> values;
+        DictionaryCache() = default;
+        // Pair i of the map's enumeration goes to position i of both arrays.
+        template <class Map>
+        explicit DictionaryCache(const Map& map) {
+            keys.reserve(map.size());
+            values.reserve(map.size());
+            for (const auto& [k, v] : map) {
+                keys.push_back(k);
+                values.push_back(v);
+            }
+        }
+        // Over the positions both arrays have; a repeated key keeps its last value.
+        template <class Map = Velkor::Tools::OrderedMap<K, V>>
+        Map dict() const {
+            Map out;
+            for (size_t i = 0; i < keys.size() && i < values.size(); ++i) out[keys[i]] = values[i];
+            return out;
+        }
+        template <class D>
+        static void Describe(D& d) {
+            d.Field("keys", &DictionaryCache::keys);
+            d.Field("values", &DictionaryCache::values);
+        }
+    };
+    template <class T>
+    struct TempCache {
+        int64_t date = 0;
+        T value{};
+        TempCache() = default;
+        TempCache(T v, int64_t d) : date(d), value(std::move(v)) {}
+        template <class D>
+        static void Describe(D& d) {
+            d.Field("date", &TempCache::date);
+            d.Field("value", &TempCache::value);
+        }
+    };
+    template <class Map>
+    using DictionaryCacheOf = DictionaryCache<std::remove_cvref_t<decltype(std::declval<const Map&>().begin()->first)>,
+                                              std::remove_cvref_t<decltype(std::declval<const Map&>().begin()->second)>>;
+
+    // Whether the typed object form can store a T: engine objects, and whatever the engine's
+    // value codecs write (lists are judged by their elements).
+    template <class T>
+    static constexpr bool isSupportedType() {
+        if constexpr (IsList<T>::value) {
+            return isSupportedType<typename T::value_type>();
+        } else {
+            return std::is_base_of_v<engine::Object, T> ||
+                   requires(const T& v, engine::reflect::SaveContext& ctx) { engine::reflect::Codec<T>::Write(v, ctx); };
+        }
+    }
 
     static bool IsInitialized();
     // Runs once after the first scene has loaded (registered as a process hook).
@@ -69,9 +142,7 @@ public:
         if (auto entry = MirrorEntry(key)) return std::any_cast<T>(*entry);
         std::string text = engine::Prefs::GetString(key);
         if (text.empty()) return defaultValue;
-        T out{};
-        ReadWrapped(text, "value", out);
-        return out;
+        return ReadContainer<Cache<T>>(text).value;
     }
     // Dictionaries are stored as {"keys": [...], "values": [...]} in enumeration order.
     template <class Map>
@@ -85,7 +156,7 @@ public:
         if (auto entry = MirrorEntry(key)) return std::any_cast<Map>(*entry);
         std::string text = engine::Prefs::GetString(key);
         if (text.empty()) return defaultValue;
-        return ReadDictionary<Map>(text);
+        return ReadContainer<DictionaryCacheOf<Map>>(text).template dict<Map>();
     }
 
     // Expiring forms: the value plus an expiry instant under key + "_date".
@@ -240,6 +311,11 @@ public:
 
 private:
     template <class T>
+    struct IsList : std::false_type {};
+    template <class T, class A>
+    struct IsList<std::vector<T, A>> : std::true_type {};
+
+    template <class T>
     static void Mirror(const std::string& key, const T& value) {
         std::lock_guard lock(MirrorMutex());
         MirrorTable()[key] = value;
@@ -254,38 +330,21 @@ private:
     template <class T>
     static std::string ObjectText(const T& value) {
         engine::reflect::SaveContext ctx;
-        return nlohmann::json{{"value", engine::reflect::WriteValue(value, ctx)}}.dump();
-    }
-    template <class T>
-    static void ReadWrapped(const std::string& text, const char* member, T& out) {
-        nlohmann::json doc = nlohmann::json::parse(text);
-        engine::reflect::LoadContext ctx;
-        if (doc.contains(member)) engine::reflect::ReadValue(doc[member], out, ctx);
+        return engine::reflect::WriteValue(Cache<T>(value), ctx).dump();
     }
     template <class Map>
     static std::string DictionaryText(const Map& map) {
         engine::reflect::SaveContext ctx;
-        nlohmann::json keys = nlohmann::json::array(), values = nlohmann::json::array();
-        for (const auto& [k, v] : map) {
-            keys.push_back(engine::reflect::WriteValue(k, ctx));
-            values.push_back(engine::reflect::WriteValue(v, ctx));
-        }
-        return nlohmann::json{{"keys", keys}, {"values", values}}.dump();
+        return engine::reflect::WriteValue(DictionaryCacheOf<Map>(map), ctx).dump();
     }
-    template <class Map>
-    static Map ReadDictionary(const std::string& text) {
+    // A stored text that is not an object reads as an empty container.
+    template <class Container>
+    static Container ReadContainer(const std::string& text) {
         nlohmann::json doc = nlohmann::json::parse(text);
+        Container out;
+        if (!doc.is_object()) return out;
         engine::reflect::LoadContext ctx;
-        Map out;
-        const auto& keys = doc["keys"];
-        const auto& values = doc["values"];
-        for (size_t i = 0; i < keys.size() && i < values.size(); ++i) {
-            typename Map::key_type k{};
-            typename Map::mapped_type v{};
-            engine::reflect::ReadValue(keys[i], k, ctx);
-            engine::reflect::ReadValue(values[i], v, ctx);
-            out[k] = std::move(v);  // a repeated key keeps its last value
-        }
+        engine::reflect::ReadValue(doc, out, ctx);
         return out;
     }
 };

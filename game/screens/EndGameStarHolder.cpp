@@ -19,7 +19,9 @@ constinit ScreenAnimators::Parameter kActive{"Active"};
 int EndGameStarHolder::ActiveStarsCount() { return engine::Prefs::GetInt(ActiveStarsCountKey, 0); }
 void EndGameStarHolder::SetActiveStarsCount(int value) { engine::Prefs::SetInt(ActiveStarsCountKey, value); }
 
-void EndGameStarHolder::Awake() {
+// At start rather than at creation: the stars' animators bind (and reset their parameters)
+// in their own creation step, which runs after this one's.
+void EndGameStarHolder::Start() {
     const int lit = ActiveStarsCount();
     for (int i = 0; i < static_cast<int>(stars.size()) && i < lit; ++i)
         ScreenAnimators::SetBool(stars[static_cast<size_t>(i)], kActive, true);

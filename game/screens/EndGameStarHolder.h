@@ -20,7 +20,7 @@ public:
     static int ActiveStarsCount();
     static void SetActiveStarsCount(int value);
 
-    void Awake() override;
+    void Start() override;
 
     bool CanShowChestRoom() const;
     void DeactivateAllStars();

@@ -30,9 +30,11 @@ struct Modes {
         Add<SliderGameModeController>(root, GameMode::pipe);
         manager = &root.AddComponent<GameModeManager>();
     }
+    // Only classic is unlocked from the start; the others wait far beyond any test's level.
     template <class C>
     void Add(engine::SceneObject& root, GameMode mode) {
         controller[mode] = &engine::SceneObject::Create(GameModeName(mode), &root).template AddComponent<C>();
+        controller[mode]->unlockIndex = mode == GameMode::classic ? 0 : 1000;
     }
     // A mode with `count` stand-in levels, so its last-level tests have something to count.
     void GiveLevels(GameMode mode, int count) {

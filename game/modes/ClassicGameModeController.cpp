@@ -155,24 +155,31 @@ engine::Template* ClassicGameModeController::NextSurpriseLevel() {
 void ClassicGameModeController::InitializeLevel(LevelController& level) {
     GameModeController::InitializeLevel(level);
     if (!IsSpecialRewardLevel()) return;
-    if (BallCount() <= 0) {
-        SetBallCount(SPECIAL_LEVEL_BALLS);
-        NeedRecoverSpecialRewardLevel = false;
-        level.ClearHoleProgress();
-    } else {
-        NeedRecoverSpecialRewardLevel = true;
-    }
+    ResumeOrRefill(level);
     specialLevelData_ = std::make_unique<SpecialLevelData>();
     countedAsPlayed_ = false;
     SpecialLevelInitializeHoles(&level);
     if (LevelNumberDisplay* counter = level.worldLevelCounter.Get()) counter->SetMode(LevelCounterMode::SpecialLevel);
     finished_ = false;
+    OpenPage();
+}
+
+// Balls left mean a special level left unfinished (the game was quit): it resumes with its
+// taken holes. None left starts afresh.
+void ClassicGameModeController::ResumeOrRefill(LevelController& level) {
+    NeedRecoverSpecialRewardLevel = BallCount() > 0;
+    if (NeedRecoverSpecialRewardLevel) return;
+    SetBallCount(SPECIAL_LEVEL_BALLS);
+    level.ClearHoleProgress();
+}
+
+void ClassicGameModeController::OpenPage() {
     pageOpenedForLevel_ = true;
-    if (SpecialLevelPage* page = Page()) {
-        page->Open();
-        page->ResetBalls();
-        page->FlashOpen();
-    }
+    SpecialLevelPage* page = Page();
+    if (!page) return;
+    page->Open();
+    page->ResetBalls();
+    page->FlashOpen();
 }
 
 void ClassicGameModeController::SpecialLevelInitializeHoles(LevelController* level) {

@@ -96,6 +96,8 @@ protected:
 private:
     SpecialLevelPage* Page() const;
     SpecialLevelData& Data();
+    void ResumeOrRefill(LevelController& level);
+    void OpenPage();
     void SpecialLevelInitializeHoles(LevelController* level);
     static HoleController* FindHardestHole(const std::vector<engine::Ref<HoleController>>& holes);
     void HandleBallInHoleData(const HoleController& hole);

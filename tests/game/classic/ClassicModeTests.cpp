@@ -236,6 +236,19 @@ TEST(ClassicSpecialLevel, EachLaunchSpendsABallAndTheThirdMissShowsTheNoMoreBall
     EXPECT_EQ(g.wins, 0);
 }
 
+TEST(ClassicSpecialLevel, TheLastBallSunkWithHolesLeftPaysAndThenOffersMoreBalls) {
+    Game g(5);
+    for (int i = 0; i < 2; ++i) {
+        g.Launch();
+        g.Fall();
+    }
+    g.Sink(1);
+    EXPECT_EQ(InventoryManager::CoinAmount(), 20);
+    EXPECT_EQ(g.page->Count("ShowNoMoreBallsPopup"), 1);
+    EXPECT_TRUE(g.exits.empty());
+    EXPECT_EQ(g.returnsToStart, 1);
+}
+
 TEST(ClassicSpecialLevel, DecliningMoreBallsLeavesOnceAndTheOrdinaryLevelFollows) {
     Game g(5);
     g.MissThreeTimes();

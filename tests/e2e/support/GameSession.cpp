@@ -19,6 +19,7 @@
 #include "game/ball/Ball.h"
 #include "game/basics/GameEvents.h"
 #include "game/flow/GameFlow.h"
+#include "game/holes/HoleController.h"
 #include "game/flow/GameFlowEvents.h"
 #include "game/flow/GameFlowGraph.h"
 #include "game/levels/LevelController.h"
@@ -177,6 +178,51 @@ Shot GameSession::ShotToward(const engine::Vector3& target, float strength01) co
     Shot shot;
     shot.pixels = {-local.x / player.aimXMultiplier * scale, -local.z * scale};
     return shot;
+}
+
+std::optional<Shot> GameSession::SearchShot(int holeIndex) {
+    const engine::PrefEntries stored = engine::Prefs::Entries();
+    auto fresh = [&] {
+        harness_.reset();
+        harness_ = std::make_unique<engine::testing::Harness>();
+        engine::Prefs::ReplaceAll(stored);
+        events_.clear();
+        analytics_.clear();
+        return Start(scene_) && WaitUntilAimable();
+    };
+    std::optional<Shot> found;
+    if (!fresh()) return found;
+    const LevelController* level = Level();
+    const engine::Vector3 target = holeIndex >= 0 && holeIndex < static_cast<int>(level->Holes.size())
+                                       ? level->Holes[static_cast<size_t>(holeIndex)]->GetTransform().Position()
+                                       : level->HolePosition();
+    const engine::Vector3 from = BallPosition();
+    // Straight at the hole first, then fanning out for banks off the rims.
+    for (float turn : {0.f, 2.f, -2.f, 5.f, -5.f, 10.f, -10.f, 20.f, -20.f}) {
+        const engine::Vector3 aimed =
+            from + engine::math::AngleAxis(turn, engine::math::Up()) * (target - from);
+        for (float strength = 1.f; strength > 0.45f && !found; strength -= 0.05f) {
+            const Shot shot = ShotToward(aimed, strength);
+            engine::Ref<HoleController> entered;
+            GameEvents::OnBallEnteredHole.Subscribe([&](engine::Ref<HoleController> hole) { entered = hole; });
+            Play(shot);
+            // Any hole must also win the level by the mode's rules; a chosen hole of a special
+            // level only has to be taken, since those levels never raise a win.
+            const LevelController* now = Level();
+            const bool hit = holeIndex < 0 ? Count("OnWinCurrentLevel") > 0
+                                           : entered && now && holeIndex < static_cast<int>(now->Holes.size()) &&
+                                                 now->Holes[static_cast<size_t>(holeIndex)] == entered;
+            if (hit) found = shot;
+            if (!fresh()) return std::nullopt;
+        }
+        if (found) break;
+    }
+    return found;
+}
+
+std::optional<Shot> GameSession::WinningShot() {
+    if (auto shot = Solution(LevelName())) return shot;
+    return SearchShot();
 }
 
 int GameSession::Count(const std::string& event) const {

@@ -71,6 +71,14 @@ public:
     // out backwards through the aiming's drag scale and the camera's heading.
     Shot ShotToward(const engine::Vector3& target, float strength01 = 1.f) const;
 
+    // Looks for a shot from the ball start that wins the level in play (holeIndex -1) or
+    // sinks the ball in one of its holes (its index among the level's holes), trying
+    // straight shots in fresh runs over the stored settings as they are now. Ends in a
+    // fresh run of that state.
+    std::optional<Shot> SearchShot(int holeIndex = -1);
+    // The recorded solution of the level in play, else SearchShot's answer.
+    std::optional<Shot> WinningShot();
+
     // Recorded names, in order: game bus events by their field name ("OnWinCurrentLevel"),
     // game-flow moves as "State:<id>".
     const std::vector<std::string>& Events() const { return events_; }

@@ -6,6 +6,7 @@
 #include "framework/logging/ShellLog.h"
 #include "persistence/backend/RequestHandler.h"
 #include "persistence/cache/DataCache.h"
+#include "persistence/staticdata/ShellStaticData.h"
 
 namespace Velkor::Services {
 
@@ -104,10 +105,36 @@ engine::Promise<DataLoader::JSONArrayPtr> DataLoader::GetJSONArray(const DataReq
     });
     if (!envelope) return network;
     // An expired copy answers at once; the network read goes on and refreshes the cache.
-    network.Done([](const JSONArrayPtr&) {}, [key = *request.cacheKey](std::exception_ptr error) {
-        ShellLog::Log(LogSource::Web, "Refresh of " + key + " failed : " + engine::ExceptionMessage(error));
-    });
+    DropInBackground(network, *request.cacheKey);
     return engine::Promise<JSONArrayPtr>::Resolved(envelope->Data.Cast<json::JSONArray>());
+}
+
+void DataLoader::LogBackgroundFailure(const std::string& what, std::exception_ptr error) {
+    ShellLog::Log(LogSource::Web, "Refresh of " + what + " failed : " + engine::ExceptionMessage(error));
+}
+
+namespace {
+
+json::JSONNodePtr Baked(const std::optional<std::string>& path) {
+    if (!path) return {};
+    try {
+        return ShellStaticData::Instance()->GetJSON(*path);
+    } catch (const std::exception& ex) {
+        ShellLog::LogError(LogSource::Web, "Baked data " + *path + " is unreadable : " + ex.what());
+        return {};
+    }
+}
+
+}  // namespace
+
+DataLoader::JSONArrayPtr DataLoader::BakedArray(const std::optional<std::string>& path) {
+    json::JSONNodePtr node = Baked(path);
+    return node.IsArray() ? node.Cast<json::JSONArray>() : JSONArrayPtr();
+}
+
+DataLoader::JSONObjectPtr DataLoader::BakedObject(const std::optional<std::string>& path) {
+    json::JSONNodePtr node = Baked(path);
+    return node.IsObject() ? node.Cast<json::JSONObject>() : JSONObjectPtr();
 }
 
 }  // namespace Velkor::Services

@@ -18,13 +18,10 @@ public:
     // The lenient parser. Safe to call from several threads at once.
     static JSONNodePtr Parse(std::string_view aJSON);
 
-    // Nesting deeper than this fails, in text and binary, with a JSONException. The
-    // writer, the binary reader and the tree's destruction recurse once per level, so the
-    // limit must leave room on any thread's stack, also under the sanitizers (whose
-    // frames are several times larger): at 10,000 levels the address-sanitizer build
-    // overflowed an 8 MB stack; 1,000 levels stay far inside 1 MB worker stacks, and no
-    // document of the system comes near it.
-    static constexpr int kMaxDepth = 1000;
+    // Nesting deeper than this fails, in text and binary, with a JSONException. Nothing
+    // in the library recurses per level (parser, binary reader, writers and teardown keep
+    // explicit stacks), so the limit only bounds what a hostile input can make us hold.
+    static constexpr int kMaxDepth = 10000;
 };
 
 }  // namespace Velkor::Libs::JSON

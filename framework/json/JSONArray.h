@@ -2,13 +2,14 @@
 #include <vector>
 
 #include "framework/json/JSONNode.h"
+#include "framework/json/NodeArena.h"
 
 namespace Velkor::Libs::JSON {
 
 // An ordered list of child nodes.
 class JSONArray final : public JSONNode {
 public:
-    using Storage = std::vector<JSONNodePtr>;
+    using Storage = std::vector<JSONNodePtr, detail::StorageAllocator<JSONNodePtr>>;
 
     JSONArray() : JSONNode(Shape::Array) {}
     ~JSONArray() override;
@@ -35,7 +36,7 @@ public:
     using JSONNode::Remove;
     JSONNodePtr Remove(int aIndex) override;
     JSONNodePtr Remove(const JSONNodePtr& aNode) override;
-    std::vector<JSONNodePtr> Children() const override { return m_List; }
+    std::vector<JSONNodePtr> Children() const override { return {m_List.begin(), m_List.end()}; }
     bool Contains(const JSONNodePtr& aNode) const;
 
     void WriteToStringBuilder(std::string& aSB, int aIndent, int aIndentInc, JSONTextMode aMode) const override;

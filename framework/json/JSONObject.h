@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/json/JSONNode.h"
+#include "framework/json/NodeArena.h"
 
 namespace Velkor::Libs::JSON {
 
@@ -16,7 +17,7 @@ namespace Velkor::Libs::JSON {
 class JSONObject final : public JSONNode {
 public:
     using Pair = std::pair<std::string, JSONNodePtr>;
-    using Storage = std::vector<Pair>;
+    using Storage = std::vector<Pair, detail::StorageAllocator<Pair>>;
 
     JSONObject() : JSONNode(Shape::Object) {}
     ~JSONObject() override;

@@ -14,6 +14,20 @@ NodeMaker::NodeMaker(std::size_t sizeHint)
       m_Arrays(m_Strings),
       m_Objects(m_Strings) {}
 
+NodeMaker::~NodeMaker() { m_Strings.Arena()->Seal(); }
+
+JSONArrayPtr NodeMaker::Array() {
+    auto a = std::allocate_shared<JSONArray>(m_Arrays);
+    TreeAccess::StoreIn(*a, m_Arrays.Arena());
+    return JSONArrayPtr(std::move(a));
+}
+
+JSONObjectPtr NodeMaker::Object() {
+    auto o = std::allocate_shared<JSONObject>(m_Objects);
+    TreeAccess::StoreIn(*o, m_Objects.Arena());
+    return JSONObjectPtr(std::move(o));
+}
+
 // ---- Text --------------------------------------------------------------------------
 
 void TreeAccess::WriteText(const JSONNode& root, std::string& out, int indent, int indentInc, JSONTextMode mode) {
@@ -173,6 +187,14 @@ void TreeAccess::Unnest(JSONObject::Storage& members) {
 }
 
 // ---- Fills -------------------------------------------------------------------------
+
+void TreeAccess::StoreIn(JSONArray& array, const std::shared_ptr<NodeArena>& arena) {
+    array.m_List = JSONArray::Storage(JSONArray::Storage::allocator_type(arena));
+}
+
+void TreeAccess::StoreIn(JSONObject& object, const std::shared_ptr<NodeArena>& arena) {
+    object.m_Dict = JSONObject::Storage(JSONObject::Storage::allocator_type(arena));
+}
 
 void TreeAccess::AddItem(JSONArray& array, JSONNodePtr&& item) {
     if (!JSONNode::IsNullLike(item.get())) {

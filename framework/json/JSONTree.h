@@ -30,6 +30,9 @@ struct TreeAccess {
     // Add with the containers' rules, moving the key and the node in.
     static void AddItem(JSONArray& array, JSONNodePtr&& item);
     static void AddMember(JSONObject& object, std::string&& key, JSONNodePtr&& item);
+    // The container's storage comes from the arena while the document is read.
+    static void StoreIn(JSONArray& array, const std::shared_ptr<NodeArena>& arena);
+    static void StoreIn(JSONObject& object, const std::shared_ptr<NodeArena>& arena);
 
 private:
     static bool HoldsSubtree(const JSONNodePtr& child);
@@ -48,8 +51,13 @@ public:
     }
     JSONNodePtr Number(double value) { return JSONNodePtr(std::allocate_shared<JSONNumber>(m_Numbers, value)); }
     JSONNodePtr Bool(bool value) { return JSONNodePtr(std::allocate_shared<JSONBool>(m_Bools, value)); }
-    JSONArrayPtr Array() { return JSONArrayPtr(std::allocate_shared<JSONArray>(m_Arrays)); }
-    JSONObjectPtr Object() { return JSONObjectPtr(std::allocate_shared<JSONObject>(m_Objects)); }
+    JSONArrayPtr Array();
+    JSONObjectPtr Object();
+
+    NodeMaker(const NodeMaker&) = delete;
+    NodeMaker& operator=(const NodeMaker&) = delete;
+    // The document is complete once its maker goes: the arena is sealed.
+    ~NodeMaker();
 
 private:
     // One allocator per kind, built once, so making a node copies no more than the one

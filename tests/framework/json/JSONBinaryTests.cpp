@@ -95,20 +95,44 @@ TEST(JSONBinary, UnknownTagsAndTruncation) {
 }
 
 TEST(JSONBinary, DeepNestingFailsCleanly) {
-    std::string deep;
-    for (int i = 0; i < 20000; ++i) deep += std::string("\x01\x01\x00\x00\x00", 5);
-    try {
-        FromBytes(deep);
-        ADD_FAILURE() << "no error";
-    } catch (const JSONException& e) {
-        EXPECT_STREQ(e.what(), "Error deserializing JSON. Nesting deeper than 1000 levels.");
+    const std::string open("\x01\x01\x00\x00\x00", 5), empty("\x01\x00\x00\x00\x00", 5);
+    auto nested = [&](int levels) {
+        std::string bytes;
+        for (int i = 0; i < levels - 1; ++i) bytes += open;
+        return bytes + empty;
+    };
+    // At the limit it reads, as the text parser does, and writes back the same bytes.
+    std::string ok = nested(JSON::kMaxDepth);
+    JSONNodePtr root = FromBytes(ok);
+    EXPECT_EQ(root.ToString().size(), std::size_t(2 * JSON::kMaxDepth));
+    EXPECT_EQ(Bytes(root), ok);
+    for (const std::string& deep : {nested(JSON::kMaxDepth + 1), nested(20000)}) {
+        try {
+            FromBytes(deep);
+            ADD_FAILURE() << "no error";
+        } catch (const JSONException& e) {
+            EXPECT_STREQ(e.what(), "Error deserializing JSON. Nesting deeper than 10000 levels.");
+        }
     }
-    // At the limit it reads, as the text parser does.
-    std::string ok;
-    for (int i = 0; i < JSON::kMaxDepth - 1; ++i) ok += std::string("\x01\x01\x00\x00\x00", 5);
-    ok += std::string("\x01\x00\x00\x00\x00", 5);
-    EXPECT_EQ(FromBytes(ok).ToString().size(), std::size_t(2 * JSON::kMaxDepth));
-    EXPECT_THROW(FromBytes(std::string("\x01\x01\x00\x00\x00", 5) + ok), JSONException);
+}
+
+// A tree built by hand has no depth limit; writing and destroying it must not recurse.
+TEST(JSONBinary, HandBuiltTreeDeeperThanTheLimit) {
+    const int depth = 100000;
+    JSONNodePtr root = JSONArray::Make();
+    JSONNodePtr tip = root;
+    for (int i = 1; i < depth; ++i) {
+        JSONNodePtr next = i % 2 ? JSONNodePtr(JSONObject::Make()) : JSONNodePtr(JSONArray::Make());
+        tip.Add("k", next);
+        tip = next;
+    }
+    tip.Add("k", 1);
+    tip.reset();
+    std::string text = root.ToString();
+    EXPECT_EQ(text.size(), std::size_t(depth / 2 * 2 + depth / 2 * 6 + 1));  // [] and {"k":}, then 1
+    EXPECT_EQ(root.ToString(0).size(), text.size() + std::size_t(depth / 2) * 2 + std::size_t(2 * depth));
+    EXPECT_THROW(FromBytes(Bytes(root)), JSONException);  // too deep to read back
+    root.reset();
 }
 
 TEST(JSONBinary, Base64AndStreams) {

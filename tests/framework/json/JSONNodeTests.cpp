@@ -385,16 +385,31 @@ TEST(JSONHandle, IteratesPairsAndChildren) {
 
 namespace {
 // C's "%.15G" is the same general format (exponent digits and all) and is exactly
-// rounded, so it serves as the reference for the fast digit path.
+// rounded, so it serves as the reference for the fast digit paths. Besides random bit
+// patterns, the draws aim where a digit path can slip: every magnitude of the scaled
+// path, exact halves at the 15th digit (to be rounded to even), neighbours of powers of
+// ten (where the exponent estimate is off by one) and values that round up to one.
 TEST(JSONNumberText, MatchesExactlyRoundedReferenceOnRandomDoubles) {
     std::mt19937_64 rng(12345);
+    using Draw = double (*)(uint64_t);
+    static const Draw draws[] = {
+        [](uint64_t b) { return std::bit_cast<double>(b); },
+        [](uint64_t b) { return double(int64_t(b >> 20)) / double(1 + (b & 0xFFFF)); },
+        [](uint64_t b) { return double(b % 100000000) / 1000.0; },
+        [](uint64_t b) { return std::pow(10.0, double(int64_t(b % 3000) - 1500) / 100.0) * (b >> 63 ? -1 : 1); },
+        [](uint64_t b) { return double(int64_t(b % 900000000000000ULL) + 100000000000000LL) + 0.5; },
+        [](uint64_t b) { return std::ldexp(double((b >> 11) | 1), -int(b % 100)); },
+        [](uint64_t b) {
+            double p = std::pow(10.0, double(int64_t(b % 33) - 16));
+            for (uint64_t steps = (b >> 8) % 4; steps > 0; --steps) p = std::nextafter(p, (b >> 7) & 1 ? 0.0 : 1e300);
+            return p;
+        },
+        [](uint64_t b) { return 1.0 - std::ldexp(double(b % 64 + 1), -53 + int(b >> 60)); },
+    };
     char ref[64];
     int mismatches = 0;
-    for (int i = 0; i < 1000000; ++i) {
-        uint64_t bits = rng();
-        double v = std::bit_cast<double>(bits);
-        if (i % 3 == 1) v = double(int64_t(bits >> 20)) / double(1 + (bits & 0xFFFF));
-        if (i % 3 == 2) v = double(bits % 100000000) / 1000.0;
+    for (int i = 0; i < 1600000; ++i) {
+        double v = draws[std::size_t(i) % std::size(draws)](rng());
         if (!std::isfinite(v)) continue;
         std::snprintf(ref, sizeof ref, "%.15G", v);
         std::string expected = ref;

@@ -88,19 +88,38 @@ TEST(JSONParse, ErrorTexts) {
     EXPECT_NO_THROW(JSON::Parse("[1]\\"));  // outside quotes a final backslash is dropped
 }
 
+// At the limit a document parses, writes in both forms, compares and goes away; one level
+// more fails with the clear error. None of it may use the thread's stack per level (the
+// sanitizer build runs this too, where frames are several times larger).
 TEST(JSONParse, NestingLimit) {
-    std::string ok(JSON::kMaxDepth, '[');
-    EXPECT_NO_THROW(JSON::Parse(ok));
-    std::string deep(JSON::kMaxDepth + 1, '[');
-    try {
-        JSON::Parse(deep);
-        ADD_FAILURE() << "no error";
-    } catch (const JSONException& e) {
-        EXPECT_STREQ(e.what(), "JSON Parse: Nesting deeper than 1000 levels.");
+    ASSERT_EQ(JSON::kMaxDepth, 10000);
+    const int depth = JSON::kMaxDepth;
+    std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    std::string objects;
+    for (int i = 0; i < depth; ++i) objects += "{\"k\":";
+    objects += "1" + std::string(depth, '}');
+    for (const std::string& text : {arrays, objects}) {
+        JSONNodePtr root = JSON::Parse(text);
+        EXPECT_TRUE(root.ToString() == text);  // (not EXPECT_EQ: a failure would print megabytes)
+        // Indented with a zero step: one line per level without megabytes of blanks.
+        std::string indented = root.ToString(0);
+        // Two line breaks a level (one in the empty innermost array), " : " after each key.
+        std::size_t extra = text[0] == '{' ? 4 * std::size_t(depth) : 2 * std::size_t(depth) - 1;
+        EXPECT_EQ(indented.size(), text.size() + extra);
+        EXPECT_TRUE(JSON::Parse(indented).ToString() == text);
+        EXPECT_TRUE(root == root);
+        EXPECT_FALSE(root == JSON::Parse(text));  // containers compare by identity
     }
-    std::string closed = std::string(JSON::kMaxDepth, '[') + std::string(JSON::kMaxDepth, ']');
-    auto root = JSON::Parse(closed);
-    EXPECT_EQ(root.ToString().size(), closed.size());
+    EXPECT_EQ(JSON::Parse(std::string(depth, '[')).ToString(), "[]");  // left open: the current, innermost one
+
+    for (const std::string& text : {std::string(depth + 1, '['), "{\"a\":" + std::string(depth, '[')}) {
+        try {
+            JSON::Parse(text);
+            ADD_FAILURE() << "no error at depth " << depth + 1;
+        } catch (const JSONException& e) {
+            EXPECT_STREQ(e.what(), "JSON Parse: Nesting deeper than 10000 levels.");
+        }
+    }
 }
 
 // Mended rule: a text that is one JSON string literal is decoded, then parsed.

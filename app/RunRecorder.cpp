@@ -137,7 +137,9 @@ void RunRecorder::Subscribe() {
 
 void RunRecorder::Write(const Json& fields) {
     bool main = engine::MainThread::IsMainThread();
-    Json line = {{"t", main ? engine::Clock::Current().Now() : frameTime_.load()},
+    // Microseconds are plenty at 60 frames a second, and hide the sum's rounding noise.
+    double t = std::round((main ? engine::Clock::Current().Now() : frameTime_.load()) * 1e6) / 1e6;
+    Json line = {{"t", t},
                  {"frame", main ? engine::Time::FrameCount() : frame_.load()}};
     for (auto& [key, value] : fields.items()) line[key] = value;
     // Text that is not UTF-8 (a binary blob in a log line) is written with replacement

@@ -175,8 +175,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "golf: cannot open a window (%s); running headless\n", why.c_str());
         mode = Mode::Headless;
     }
+    // Software GL draws a phone-sized frame in a few tenths of a second, far too slow for
+    // every frame of a long script; a scripted run plays on the null renderer and draws only
+    // the frame it keeps. The context is still tried now, so a machine without one fails
+    // before the run rather than after it.
+    const bool shotAtEnd = scripted && mode == Mode::Screenshot;
     if (mode == Mode::Screenshot && !engine::Offscreen::Open(width, height, &why))
         return Fail(kBadAssets, "cannot render offscreen: " + why);
+    if (shotAtEnd) engine::Offscreen::Close();
     if (mode == Mode::Window) {
         engine::Audio::UseSdlOutput();
         AdOverlayPresenter::Install();
@@ -224,7 +230,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (mode == Mode::Screenshot && !engine::Screenshot::Save(opt.screenshot))
+    if (shotAtEnd && !engine::Offscreen::Open(width, height, &why))
+        code = Fail(kBadAssets, "cannot render offscreen: " + why);
+    else if (mode == Mode::Screenshot &&
+             !(shotAtEnd ? engine::Screenshot::RenderAndSave(opt.screenshot) : engine::Screenshot::Save(opt.screenshot)))
         code = Fail(kBadAssets, "could not write the screenshot to " + opt.screenshot);
     // The way a phone closes an app: it loses focus, then quits; whatever the quit hooks
     // store is saved with the rest.

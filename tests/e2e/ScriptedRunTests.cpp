@@ -1,0 +1,321 @@
+// Whole play-throughs driven from outside: the `golf` program plays a script on the real
+// game scene, and the test reads only what the program wrote (its record, its saved data,
+// its screenshots), as any tool outside the game would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/Texture.h"
+#include "engine/testing/Harness.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// The program sits next to the test programs' folder in the build tree (app/golf beside
+// tests/); GOLF_PROGRAM names another.
+fs::path GolfProgram() {
+    if (const char* given = std::getenv("GOLF_PROGRAM")) return given;
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path().parent_path() / "app" / "golf";
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Shot {
+    Json from, to;
+    int frames = 10;
+};
+
+// The recorded winning drag of a level, as the level tests keep it.
+std::optional<Shot> Solution(const std::string& level) {
+    Json doc = Json::parse(ReadText(fs::path(GOLF_TEST_DIR) / "e2e" / "solutions.json"), nullptr, false);
+    if (!doc.is_object() || !doc.contains(level)) return std::nullopt;
+    const Json& s = doc[level];
+    return Shot{s.at("from"), s.at("to"), s.value("frames", 10)};
+}
+
+// A drag as a person makes it: press, move, hold still a frame, lift.
+Json Drag(const Json& from, const Json& to, int frames) {
+    return Json::array({{{"down", from}}, {{"move", to}, {"frames", frames}}, {{"frames", 1}}, {{"up", true}}});
+}
+
+void Append(Json& script, const Json& steps) {
+    for (const auto& s : steps) script.push_back(s);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+    std::vector<Json> record;
+    std::map<std::string, std::string> prefs;  // key -> "type<TAB>value"
+};
+
+class ScriptedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        golf_ = GolfProgram();
+        if (golf_.empty() || !fs::exists(golf_)) GTEST_SKIP() << "no golf program at " << golf_;
+        win_ = Solution("Classic_01");
+        if (!win_) GTEST_SKIP() << "no solution for Classic_01 in tests/e2e/solutions.json";
+        dir_ = fs::temp_directory_path() / ("scripted-run-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    // The home screen takes the first press as the start of level 1; the level has slid in
+    // well within three seconds.
+    Json WinFirstLevel() const {
+        Json script = Json::array({{{"wait", 3}}});
+        Append(script, Drag(win_->from, win_->to, win_->frames));
+        script.push_back({{"wait", 4}});
+        return script;
+    }
+
+    // Runs golf with the script and the extra arguments; no shell, so no quoting.
+    Outcome Play(const Json& script, std::vector<std::string> extra = {}, const std::string& name = "run") {
+        fs::path scriptFile = dir_ / (name + ".json"), record = dir_ / (name + ".jsonl"),
+                 prefs = dir_ / (name + ".prefs"), output = dir_ / (name + ".out");
+        std::ofstream(scriptFile) << script.dump();
+        std::vector<std::string> args = {golf_.string(), "--script", scriptFile.string(), "--seed", "11",
+                                         "--record", record.string(), "--dump-prefs", prefs.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Outcome run;
+        run.exitCode = Spawn(args, output);
+        run.output = ReadText(output);
+        std::istringstream lines(ReadText(record));
+        for (std::string line; std::getline(lines, line);) run.record.push_back(Json::parse(line, nullptr, false));
+        std::istringstream entries(ReadText(prefs));
+        for (std::string line; std::getline(entries, line);) {
+            auto tab = line.find('\t');
+            run.prefs[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
+        }
+        return run;
+    }
+
+    static int Spawn(const std::vector<std::string>& args, const fs::path& output) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        int status = 0;
+        if (spawned != 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path golf_;
+    fs::path dir_;
+    std::optional<Shot> win_;
+};
+
+bool Is(const Json& line, const std::string& kind, const std::string& field, const std::string& value) {
+    return line.is_object() && line.value("kind", "") == kind && line.value(field, "") == value;
+}
+
+// Index of the first line at or after `from` that matches, or -1.
+int Find(const std::vector<Json>& record, const std::function<bool(const Json&)>& match, int from = 0) {
+    for (int i = std::max(from, 0); i < static_cast<int>(record.size()); ++i)
+        if (match(record[i])) return i;
+    return -1;
+}
+
+int JavaCall(const std::vector<Json>& record, const std::string& method, const Json& firstArg, int from = 0) {
+    return Find(
+        record,
+        [&](const Json& l) { return Is(l, "java", "method", method) && !l["args"].empty() && l["args"][0] == firstArg; },
+        from);
+}
+
+int Event(const std::vector<Json>& record, const std::string& name, const std::string& param, const Json& value,
+          int from = 0) {
+    return Find(
+        record,
+        [&](const Json& l) { return Is(l, "analytics", "event", name) && l["params"].value(param, Json()) == value; },
+        from);
+}
+
+TEST_F(ScriptedRun, WinsContinuesAndSkipsALevel) {
+    Json script = WinFirstLevel();
+    script.push_back({{"tapObject", "ContinueArea"}});
+    script.push_back({{"wait", 5}});
+    // Four failed tries (a feeble shot, then the reset button) bring up the skip button.
+    for (int i = 0; i < 4; ++i) {
+        Append(script, Drag(win_->from, {win_->from[0], win_->from[1].get<float>() - 20}, 5));
+        script.push_back({{"wait", 2}});
+        script.push_back({{"tapObject", "ResetButton/Content"}});
+        script.push_back({{"wait", 3}});
+    }
+    script.push_back({{"tapObject", "SkipButton/Content"}});
+    script.push_back({{"wait", 6}});
+
+    Outcome run = Play(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_FALSE(run.record.empty());
+
+    // Every line is stamped, in order, and the stamps agree with the 60 frames a second.
+    double lastT = 0;
+    int64_t lastFrame = 0;
+    for (const Json& l : run.record) {
+        ASSERT_TRUE(l.is_object() && l.contains("t") && l.contains("frame") && l.contains("kind")) << l;
+        EXPECT_GE(l["t"].get<double>(), lastT) << l;
+        EXPECT_GE(l["frame"].get<int64_t>(), lastFrame) << l;
+        EXPECT_NEAR(l["t"].get<double>(), l["frame"].get<double>() / 60.0, 1e-3) << l;
+        lastT = l["t"];
+        lastFrame = l["frame"];
+    }
+
+    // Won: the publisher hears the level start and finish, analytics a complete game.
+    int start1 = JavaCall(run.record, "startLevel", "classic_1");
+    int finish1 = JavaCall(run.record, "finishLevel", "classic_1", start1);
+    ASSERT_GE(start1, 0);
+    ASSERT_GT(finish1, start1);
+    EXPECT_GT(Event(run.record, "end game", "status", "COMPLETE", start1), start1);
+    // Continued: the second level is the one the next press starts.
+    int start2 = JavaCall(run.record, "startLevel", "classic_2", finish1);
+    ASSERT_GT(start2, finish1);
+    // Skipped: a rewarded video plays, and the level ends as skipped.
+    int skipped = Event(run.record, "end game", "death item", "SkipLevel", start2);
+    ASSERT_GT(skipped, start2);
+    // The device answers a rewarded video a second after it opens.
+    const double skippedAt = run.record[skipped]["t"];
+    int video = Find(run.record, [&](const Json& l) {
+        return Is(l, "java", "method", "openAd") && l["t"].get<double>() > skippedAt - 2;
+    });
+    EXPECT_GE(video, 0);
+    EXPECT_LT(video, skipped);
+    EXPECT_EQ(run.prefs["classic_LevelIndex"], "int\t2");
+
+    // Each analytics event the game-stats provider got reaches its SDK as a design event,
+    // and the stored occurrence counter agrees with the record.
+    std::vector<std::string> provided, designed;
+    int endGames = 0;
+    for (const Json& l : run.record) {
+        if (Is(l, "analytics", "provider", "GameStats")) provided.push_back(l["event"]);
+        if (Is(l, "analytics", "provider", "GameStats") && l["event"] == "end game") ++endGames;
+        if (Is(l, "sdk", "sdk", "gameStats") && l["call"] == "designEvent") designed.push_back(l["args"][0]);
+    }
+    EXPECT_EQ(provided, designed);
+    EXPECT_EQ(run.prefs["event_occurence_end game"], "int\t" + std::to_string(endGames));
+}
+
+// Two runs of one script with one seed tell the same story; only the events' fresh GUIDs differ.
+TEST_F(ScriptedRun, RepeatsExactlyForOneSeed) {
+    Outcome first = Play(WinFirstLevel(), {}, "first");
+    Outcome second = Play(WinFirstLevel(), {}, "second");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    auto withoutIds = [](std::vector<Json> record) {
+        for (Json& l : record)
+            if (l.contains("params")) l["params"].erase("id");
+        return record;
+    };
+    EXPECT_EQ(withoutIds(first.record), withoutIds(second.record));
+    EXPECT_EQ(first.prefs, second.prefs);
+}
+
+// The saved data a run dumps is where the next run picks up: a run that won level 1 and
+// moved on quits, and the next run's first press plays level 2.
+TEST_F(ScriptedRun, ADumpedGameContinuesInTheNextRun) {
+    Json script = WinFirstLevel();
+    script.push_back({{"tapObject", "ContinueArea"}});
+    script.push_back({{"wait", 5}});
+    Outcome won = Play(script, {}, "won");
+    ASSERT_EQ(won.exitCode, 0) << won.output;
+    Json next = Json::array({{{"wait", 3}}});
+    Append(next, Drag(win_->from, win_->to, win_->frames));
+    next.push_back({{"wait", 1}});
+    Outcome resumed = Play(next, {"--load-prefs", (dir_ / "won.prefs").string()}, "resumed");
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.output;
+    EXPECT_GE(JavaCall(resumed.record, "startLevel", "classic_2"), 0);
+    EXPECT_LT(JavaCall(resumed.record, "startLevel", "classic_1"), 0);
+}
+
+// ---- screenshots ---------------------------------------------------------------------
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Shot32 {
+public:
+    explicit Shot32(const fs::path& png) {
+        std::string bytes = ReadText(png);
+        loaded_ = texture_.LoadImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    }
+    bool Loaded() const { return loaded_; }
+    // At a point measured from the top-left, as image viewers show it.
+    Rgb At(int x, int y) const {
+        const auto& px = texture_.RawData();
+        size_t i = (static_cast<size_t>(texture_.Height() - 1 - y) * texture_.Width() + x) * 4;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+
+private:
+    engine::Texture2D texture_;
+    bool loaded_ = false;
+};
+
+// Spots on the 1080 x 1920 screen: the home screen's shop and modes buttons, the end
+// screen's first level marker, and open sky, which the end screen dims.
+constexpr int kShopX = 270, kShopY = 1620, kModesX = 810, kModesY = 1620;
+constexpr int kMarkerX = 262, kMarkerY = 840, kSkyX = 540, kSkyY = 60;
+
+bool Orange(Rgb c) { return c.r > 200 && c.g > 100 && c.g < 200 && c.b < 80; }
+bool DeepGreen(Rgb c) { return c.g > 140 && c.r < 100 && c.b < 140; }
+bool White(Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }
+int Brightness(Rgb c) { return c.r + c.g + c.b; }
+
+TEST_F(ScriptedRun, ScreenshotsShowTheHomeAndEndOfLevelPanels) {
+    engine::testing::Harness h;  // the decoder's texture is an engine object
+    Outcome home = Play(Json::array({{{"wait", 2}}}), {"--screenshot", (dir_ / "home.png").string()}, "home");
+    if (home.output.find("cannot render offscreen") != std::string::npos) GTEST_SKIP() << home.output;
+    ASSERT_EQ(home.exitCode, 0) << home.output;
+    Outcome end = Play(WinFirstLevel(), {"--screenshot", (dir_ / "end.png").string()}, "end");
+    ASSERT_EQ(end.exitCode, 0) << end.output;
+
+    Shot32 homeShot(dir_ / "home.png"), endShot(dir_ / "end.png");
+    ASSERT_TRUE(homeShot.Loaded() && endShot.Loaded());
+    EXPECT_TRUE(Orange(homeShot.At(kShopX, kShopY)));
+    EXPECT_TRUE(DeepGreen(homeShot.At(kModesX, kModesY)));
+    EXPECT_FALSE(White(homeShot.At(kMarkerX, kMarkerY)));
+
+    EXPECT_TRUE(White(endShot.At(kMarkerX, kMarkerY)));
+    EXPECT_FALSE(Orange(endShot.At(kShopX, kShopY)));
+    EXPECT_LT(Brightness(endShot.At(kSkyX, kSkyY)), Brightness(homeShot.At(kSkyX, kSkyY)) - 60);
+}
+
+}  // namespace

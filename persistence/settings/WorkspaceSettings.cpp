@@ -4,6 +4,7 @@
 
 #include "engine/core/Statics.h"
 #include "engine/reflect/Reflect.h"
+#include "persistence/buildconfig/SymbolsManager.h"
 
 namespace Velkor::Services {
 namespace {
@@ -87,13 +88,21 @@ json::JSONObjectPtr WorkspaceSettings::ToJSON() const {
 }
 
 void WorkspaceSettings::Save(const json::JSONObjectPtr& json) {
-    if (json.IsNullLike()) return;
-    Init(json);
-    // Build symbols only exist in the editor's build settings; at run time the custom
-    // symbol list is all that changes.
-    json::JSONObjectPtr symbols = json["customSymbols"].AsObject();
-    if (symbols.IsAbsent() || !json["customSymbols"].IsObject()) return;
-    CustomSymbols = symbols->Keys();
+    if (!json.IsNullLike()) Init(json);
+    // The build's symbols follow the settings; at run time they only change in memory.
+    DevTools::SymbolsManager& symbols = DevTools::SymbolsManager::Get();
+    symbols.SetDependentSymbol("ENVIRONMENT", GetEnvironmentSymbol(Environment));
+    symbols.RemoveIndependentSymbols({"HN_AMPLITUDE", "HN_KINESIS"});
+    if (json.IsNullLike() || !json["customSymbols"].IsObject()) return;
+    json::JSONObjectPtr custom = json["customSymbols"].AsObject();
+    for (const std::string& old : CustomSymbols)
+        if (!custom->Has(old)) symbols.AffectIndependentSymbol(old, false);
+    CustomSymbols.clear();
+    for (const auto& [name, on] : custom) {
+        CustomSymbols.push_back(name);
+        symbols.AffectIndependentSymbol(name, on.AsBool());
+    }
+    SaveInstance();
 }
 
 }  // namespace Velkor::Services

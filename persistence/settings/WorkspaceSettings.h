@@ -43,8 +43,9 @@ public:
 
     void Init(const Velkor::Libs::JSON::JSONObjectPtr& json);
     Velkor::Libs::JSON::JSONObjectPtr ToJSON() const;
-    // Reads the given JSON, then takes a "customSymbols" object (name -> on) as the new
-    // custom symbol list.
+    // Reads the given JSON, re-applies the environment's build symbol, and takes a
+    // "customSymbols" object (name -> on) as the new custom symbol list, switching off the
+    // custom symbols it no longer names.
     void Save(const Velkor::Libs::JSON::JSONObjectPtr& json = nullptr);
     void OnInit() override {}
 };

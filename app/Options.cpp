@@ -37,7 +37,10 @@ const char* Usage() {
            "                      events, console lines) to FILE as JSON lines\n"
            "  --load-prefs FILE   start with the saved data in FILE (key, type, value per line)\n"
            "  --dump-prefs FILE   write the saved data to FILE, in the same form, on exit\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "exit codes: 0 done, 2 bad arguments, 3 missing or bad assets, 4 saved data unusable,\n"
+           "  5 bad --script or --load-prefs file, 6 a step could not be played, 7 an output\n"
+           "  file could not be written\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {

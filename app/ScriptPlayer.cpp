@@ -191,15 +191,13 @@ std::optional<std::string> FingerOrderFault(const Step& step, bool& down) {
     return std::nullopt;
 }
 
-std::optional<engine::SceneObject*> FindOnScreen(const std::string& path, std::string& why) {
+// "Name" is the first active object of that name; "Name/Child/..." a path below it, for a
+// name that several panels share.
+engine::SceneObject* FindActive(const std::string& path) {
     auto slash = path.find('/');
     engine::SceneObject* object = engine::SceneObject::Find(path.substr(0, slash));
     if (object && slash != std::string::npos) object = object->FindChild(path.substr(slash + 1));
-    if (!object || !object->ActiveInHierarchy()) {
-        why = "no active object \"" + path + "\"";
-        return std::nullopt;
-    }
-    return object;
+    return object && object->ActiveInHierarchy() ? object : nullptr;
 }
 
 }  // namespace
@@ -257,10 +255,9 @@ void Player::TapAt(engine::Vector2 at) {
 }
 
 std::optional<std::string> Player::TapOnObject(const std::string& path) {
-    std::string why;
-    auto object = FindOnScreen(path, why);
-    if (!object) return why;
-    auto* rect = dynamic_cast<engine::RectTransform*>(&(*object)->GetTransform());
+    engine::SceneObject* object = FindActive(path);
+    if (!object) return "no active object \"" + path + "\"";
+    auto* rect = dynamic_cast<engine::RectTransform*>(&object->GetTransform());
     if (!rect) return "\"" + path + "\" is not a UI object";
     auto corners = rect->GetWorldCorners();
     engine::Vector2 centre((corners[0].x + corners[2].x) / 2.f, (corners[0].y + corners[2].y) / 2.f);

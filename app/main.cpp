@@ -110,15 +110,15 @@ int main(int argc, char** argv) {
     std::string text;
     if (!opt.script.empty()) {
         if (!ReadFile(opt.script, text)) return Fail(kBadInput, "cannot read the script " + opt.script);
-        auto parsed = golf::script::Parse(text, error);
-        if (!parsed) return Fail(kBadInput, opt.script + ": " + error);
-        steps = std::move(*parsed);
+        auto read = golf::script::Parse(text, error);
+        if (!read) return Fail(kBadInput, opt.script + ": " + error);
+        steps = std::move(*read);
     }
     if (!opt.loadPrefs.empty()) {
         if (!ReadFile(opt.loadPrefs, text)) return Fail(kBadInput, "cannot read the saved data " + opt.loadPrefs);
-        auto parsed = golf::ParsePrefs(text, error);
-        if (!parsed) return Fail(kBadInput, opt.loadPrefs + ": " + error);
-        loadedPrefs = std::move(*parsed);
+        auto read = golf::ParsePrefs(text, error);
+        if (!read) return Fail(kBadInput, opt.loadPrefs + ": " + error);
+        loadedPrefs = std::move(*read);
     }
     const bool scripted = !opt.script.empty();
 

@@ -74,13 +74,11 @@ void GameModeManager::IncrementCurrentModeLevelIndex() {
 }
 
 namespace {
-// The selection page is a screen: the first component of the page object that answers the
-// call opens or closes it (with its fade). An object without such a page is shown or hidden.
-void OpenOrClosePage(engine::SceneObject* page, bool open) {
-    if (!page) return;
-    for (const auto& component : page->Components())
-        if (!component->IsDestroyed() && engine::reflect::Invoke(*component, open ? "Open" : "Close")) return;
-    page->SetActive(open);
+// The selection page is a screen, which the modes do not include: it is opened and closed
+// by name, with its fade and hooks. A component that is no page has its object shown or hidden.
+void OpenOrClosePage(engine::Behaviour* page, bool open) {
+    if (!page || engine::reflect::Invoke(*page, open ? "Open" : "Close")) return;
+    page->GetSceneObject().SetActive(open);
 }
 }  // namespace
 

@@ -11,8 +11,8 @@ class GameModeController;
 // Knows the current mode (stored by name), switches and unlocks modes.
 class GameModeManager : public GameSingleton<GameModeManager> {
 public:
-    // The mode-selection page; typed by the pages slice.
-    engine::Ref<engine::SceneObject> gameModeSelectionCanvas;
+    // The mode-selection page, a screen opened and closed by name (see OpenMenu).
+    engine::Ref<engine::Behaviour> gameModeSelectionCanvas;
     std::vector<engine::Ref<GameModeController>> gameModes;
 
     static GameMode CurrentGameMode();

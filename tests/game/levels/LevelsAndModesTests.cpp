@@ -281,6 +281,9 @@ const auto regPage = engine::reflect::Register<PageStandIn, engine::Behaviour>("
                          .Method("Open", &PageStandIn::Open)
                          .Method("Close", &PageStandIn::Close);
 
+// A component that is no page.
+class PlainPanel : public engine::Behaviour {};
+
 TEST(GameModes, TheSelectionPageOpensThroughItsPageOrAsAPlainObject) {
     for (bool withPage : {true, false}) {
         SCOPED_TRACE(withPage ? "a page" : "a plain object");
@@ -288,7 +291,11 @@ TEST(GameModes, TheSelectionPageOpensThroughItsPageOrAsAPlainObject) {
         auto& object = engine::SceneObject::Create("GameModeSelectionCanvas");
         object.SetActive(false);
         PageStandIn* page = withPage ? &object.AddComponent<PageStandIn>() : nullptr;
-        g.modes->gameModeSelectionCanvas = &object;
+        if (page) {
+            g.modes->gameModeSelectionCanvas = page;
+        } else {
+            g.modes->gameModeSelectionCanvas = &object.AddComponent<PlainPanel>();
+        }
         std::vector<std::string> views;
         GameEvents::OnOpenGameModeView.Subscribe([&views] { views.push_back("opened"); });
         GameEvents::OnCloseGameModeView.Subscribe([&views] { views.push_back("closed"); });

@@ -37,12 +37,6 @@ void CameraController::Awake() {
     };
 }
 
-void CameraController::OnDestroy() {
-    if (Instance() != this) return;
-    MainCamera.Reset();
-    GameModeController::TransitionToStartCamera = nullptr;
-}
-
 void CameraController::OnEnable() {
     subscriptions_.Add(GameEvents::OnLoadedLevel, [this](engine::Ref<LevelController> level, bool immediate) {
         OnLoadedLevel(level.Get(), immediate);

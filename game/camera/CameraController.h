@@ -29,7 +29,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
     // A new move replaces the running one from wherever the camera is now. The target is
     // the pose's world position when the move starts, plus the offset.
@@ -40,10 +39,9 @@ public:
     // Stops the running move where it is; its completion does not run.
     void KillTweens();
 
+private:
     // The start view of a level: null (and logged) when the level carries none.
     static TriggerToCamera* StartPose(const LevelController* level);
-
-private:
     void OnLoadedLevel(LevelController* level, bool immediate);
     void ShakeCamera();
 

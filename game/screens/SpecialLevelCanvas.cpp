@@ -57,7 +57,7 @@ engine::Animator* SpecialLevelCanvas::Animator() {
 
 void SpecialLevelCanvas::_Initialize() {
     animator_ = GetComponent<engine::Animator>();
-    BallCounter = GetComponentInChildren<SpecialLevelBallCounter>();
+    BallCounter = GetComponentInChildren<SpecialLevelBallCounter>(true);
     if (SpecialLevelBallCounter* counter = BallCounter.Get()) counter->Initialize();
 }
 

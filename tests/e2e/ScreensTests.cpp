@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DebugPanel.h"
 #include "engine/ui/Text.h"
+#include "game/basics/GameEvents.h"
 #include "game/basics/InventoryManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/modes/GameModeManager.h"
@@ -177,8 +178,10 @@ TEST(ScreensFreeSkin, TheDueContinueGoesOnWithoutAShop) {
     ASSERT_TRUE(WinLevel(game));
     game.H().Advance(1.0);
     game.ClearEvents();
+    int popups = 0;
+    GameEvents::FreeSkinOnShowPopup.Subscribe([&] { ++popups; });
     ASSERT_TRUE(game.Tap(kContinue));
-    EXPECT_EQ(game.Count("FreeSkinOnShowPopup"), 0);
+    EXPECT_EQ(popups, 0);
     EXPECT_EQ(game.Count("OnClickedTapToContinueEndGame"), 1);
     EXPECT_EQ(UI::EndGameWinMenu::LevelCountSinceLastPopup(), 1);
 }
@@ -274,6 +277,94 @@ TEST(ScreensDebugOptions, ActOnCoinsModesAndTheLevelOnATestChannel) {
     game.H().Step(60);
     EXPECT_EQ(Prefs::GetInt("classic_LevelIndex"), 3);
     EXPECT_EQ(game.LevelName(), "Classic_04");
+}
+
+}  // namespace
+
+namespace {
+
+const char* kSpecial = "MainCanvas/SpecialLevelPage";
+
+std::vector<bool> SpecialBalls() {
+    std::vector<bool> out;
+    for (int i = 1; i <= 3; ++i)
+        out.push_back(Active("MainCanvas/SpecialLevelPage/BallCounter/BallSlot" + std::to_string(i) + "/Ball"));
+    return out;
+}
+
+// A weak shot, then a reset tap: one ball spent and missed on a special level.
+void MissOnce(GameSession& game) {
+    ASSERT_TRUE(game.WaitUntilAimable());
+    game.Shoot({0.f, -40.f});
+    ASSERT_TRUE(game.StepUntil([] { return Active("MainCanvas/InGamePanel/ResetButton/Content") && Shown(kInGame); }, 2.0));
+    ASSERT_TRUE(game.Tap("MainCanvas/InGamePanel/ResetButton/Content"));
+    game.H().Step(2);
+}
+
+TEST(ScreensSpecialLevel, TheBallCounterSpendsABallPerShotAndARewardedAdRefillsIt) {
+    GameSession game;
+    Prefs::SetInt("classic_LevelIndex", 5);
+    ASSERT_TRUE(game.Start());
+    game.H().Advance(1.0);
+    ASSERT_EQ(game.LevelName().rfind("Special_", 0), 0u) << game.LevelName();
+    EXPECT_TRUE(Shown(kSpecial));
+    EXPECT_TRUE(Active("MainCanvas/SpecialLevelPage/BallCounter"));
+    EXPECT_EQ(SpecialBalls(), (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(Active("MainCanvas/InGamePanel/SkipButton/Content"));
+
+    ASSERT_TRUE(game.WaitUntilAimable());
+    game.Shoot({0.f, -40.f});
+    EXPECT_EQ(SpecialBalls(), (std::vector<bool>{true, true, false}));
+    EXPECT_TRUE(Active("MainCanvas/InGamePanel/CoinTextHolder")) << "from the first touch of a special level";
+    ASSERT_TRUE(game.StepUntil([] { return Active("MainCanvas/InGamePanel/ResetButton/Content") && Shown(kInGame); }, 2.0));
+    ASSERT_TRUE(game.Tap("MainCanvas/InGamePanel/ResetButton/Content"));
+    EXPECT_FALSE(Active("MainCanvas/InGamePanel/CoinTextHolder")) << "a reset tap hides it";
+    game.H().Step(2);
+    MissOnce(game);
+    MissOnce(game);
+    EXPECT_EQ(SpecialBalls(), (std::vector<bool>{false, false, false}));
+    game.H().Advance(0.5);
+    ASSERT_TRUE(Active("MainCanvas/SpecialLevelPage/NoMoreBallsPopup"));
+
+    device::Device::Activity().ScriptResult(ChannelAdsManager::getMoreBalls, device::AdResult::True, 2);
+    ASSERT_TRUE(game.StepUntil([] { return Group("MainCanvas/SpecialLevelPage/NoMoreBallsPopup/GetBallsButton").alpha == 1.f; }, 3.0));
+    ASSERT_TRUE(game.Tap("MainCanvas/SpecialLevelPage/NoMoreBallsPopup/GetBallsButton"));
+    game.H().Advance(0.5);
+    EXPECT_FALSE(Active("MainCanvas/SpecialLevelPage/NoMoreBallsPopup"));
+    EXPECT_EQ(SpecialBalls(), (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(Shown(kSpecial));
+}
+
+TEST(ScreensSpecialLevel, NoThanksLeavesTheLevelWithTheActivityInterstitial) {
+    GameSession game;
+    Prefs::SetInt("classic_LevelIndex", 5);
+    ASSERT_TRUE(game.Start());
+    game.H().Advance(1.0);
+    for (int i = 0; i < 3; ++i) MissOnce(game);
+    game.H().Advance(0.5);
+    ASSERT_TRUE(Active("MainCanvas/SpecialLevelPage/NoMoreBallsPopup"));
+    int noThanks = 0;
+    GameEvents::OnClickedSpecialLevelNoThanks.Subscribe([&] { ++noThanks; });
+    ASSERT_TRUE(game.Tap("MainCanvas/SpecialLevelPage/NoMoreBallsPopup/NoThanksButton"));
+    EXPECT_EQ(noThanks, 1);
+    EXPECT_EQ(InterstitialAsks(ChannelAdsManager::activity_win), 1u);
+    game.H().Advance(2.0);
+    EXPECT_EQ(game.FlowState(), 1);
+    EXPECT_EQ(game.LevelName().rfind("Special_", 0), std::string::npos) << game.LevelName();
+}
+
+TEST(ScreensSpecialLevel, AHoleOfTheSpecialLevelPaysCoins) {
+    GameSession game;
+    Prefs::SetInt("classic_LevelIndex", 5);
+    ASSERT_TRUE(game.Start());
+    auto shot = game.SearchShot(0);
+    ASSERT_TRUE(shot.has_value());
+    const int before = InventoryManager::CoinAmount();
+    ASSERT_TRUE(game.WaitUntilAimable());
+    EXPECT_EQ(game.Play(*shot), "OnBallEnteredHole");
+    game.H().Advance(1.0);
+    EXPECT_GT(InventoryManager::CoinAmount(), before);
+    EXPECT_EQ(SpecialBalls(), (std::vector<bool>{true, true, false}));
 }
 
 }  // namespace

@@ -206,9 +206,12 @@ public:
     JSONNodePtr Run(std::string_view text);
 
 private:
+    // `kept` applies the containers' Add rules up front: parsed nodes are never null-like,
+    // so an object drops a member only for an empty key or an empty text.
     struct Pending {
         std::string key;
         JSONNodePtr node;
+        bool kept;
     };
     struct Open {
         JSONNodePtr container;
@@ -220,10 +223,12 @@ private:
     // from that so a small document takes one small block.
     static std::size_t NodeBytesFor(std::size_t textSize) { return textSize * 4; }
 
-    void AddToCurrent(std::string& key, JSONNodePtr&& node) {
+    void AddToCurrent(std::string& key, JSONNodePtr&& node, bool emptyText) {
         if (!stack.empty()) {
             if (node.get()) {
-                scratch.push_back({stack.back().isObject ? std::move(key) : std::string(), std::move(node)});
+                bool object = stack.back().isObject;
+                bool kept = !object || (!key.empty() && !emptyText);
+                scratch.push_back({object ? std::move(key) : std::string(), std::move(node), kept});
             }
         } else if (ctx.get()) {
             ctx->Add(std::string_view(key), node);
@@ -232,7 +237,7 @@ private:
     void FinishToken() {
         if (!token.empty() || tokenIsQuoted) {
             if (ctx.get()) {  // a value before the first bracket is dropped
-                AddToCurrent(tokenName, TokenNode(make, token, tokenIsQuoted));
+                AddToCurrent(tokenName, TokenNode(make, token, tokenIsQuoted), token.empty());
             }
         }
         tokenName.clear();
@@ -245,7 +250,7 @@ private:
         }
         JSONNodePtr container = isObject ? JSONNodePtr(make.Object()) : JSONNodePtr(make.Array());
         JSONNodePtr copy = container;
-        AddToCurrent(tokenName, std::move(copy));  // at the outermost level, into the last closed container
+        AddToCurrent(tokenName, std::move(copy), false);  // at the outermost level, into the last closed container
         tokenName.clear();
         token.clear();
         ctx = container;
@@ -259,13 +264,15 @@ private:
             auto& obj = static_cast<JSONObject&>(*top.container);
             obj.Reserve(n);
             for (std::size_t i = top.start; i < scratch.size(); ++i) {
-                detail::TreeAccess::AddMember(obj, std::move(scratch[i].key), std::move(scratch[i].node));
+                if (scratch[i].kept) {
+                    detail::TreeAccess::PutMember(obj, std::move(scratch[i].key), std::move(scratch[i].node));
+                }
             }
         } else {
             auto& arr = static_cast<JSONArray&>(*top.container);
             arr.Reserve(n);
             for (std::size_t i = top.start; i < scratch.size(); ++i) {
-                detail::TreeAccess::AddItem(arr, std::move(scratch[i].node));
+                detail::TreeAccess::AppendItem(arr, std::move(scratch[i].node));
             }
         }
         scratch.resize(top.start);

@@ -32,8 +32,9 @@ public:
     std::size_t GetHashCode() const override { return std::hash<std::string>()(m_Data); }
 
 private:
-    std::string m_Data;
+    // The flag first: it fits in the base's tail padding, which keeps the node 8 bytes smaller.
     bool m_HasData = true;
+    std::string m_Data;
 };
 
 }  // namespace Velkor::Libs::JSON

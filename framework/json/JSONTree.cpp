@@ -8,13 +8,13 @@
 namespace Velkor::Libs::JSON::detail {
 
 NodeMaker::NodeMaker(std::size_t sizeHint)
-    : m_Strings(std::make_shared<NodeArena>(sizeHint)),
+    : m_Strings(NodeArena::Open(sizeHint)),
       m_Numbers(m_Strings),
       m_Bools(m_Strings),
       m_Arrays(m_Strings),
       m_Objects(m_Strings) {}
 
-NodeMaker::~NodeMaker() { m_Strings.Arena()->Seal(); }
+NodeMaker::~NodeMaker() { m_Strings.Arena().Seal(); }
 
 JSONArrayPtr NodeMaker::Array() {
     auto a = std::allocate_shared<JSONArray>(m_Arrays);
@@ -188,11 +188,11 @@ void TreeAccess::Unnest(JSONObject::Storage& members) {
 
 // ---- Fills -------------------------------------------------------------------------
 
-void TreeAccess::StoreIn(JSONArray& array, const std::shared_ptr<NodeArena>& arena) {
+void TreeAccess::StoreIn(JSONArray& array, NodeArena& arena) {
     array.m_List = JSONArray::Storage(JSONArray::Storage::allocator_type(arena));
 }
 
-void TreeAccess::StoreIn(JSONObject& object, const std::shared_ptr<NodeArena>& arena) {
+void TreeAccess::StoreIn(JSONObject& object, NodeArena& arena) {
     object.m_Dict = JSONObject::Storage(JSONObject::Storage::allocator_type(arena));
 }
 

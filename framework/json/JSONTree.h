@@ -30,9 +30,14 @@ struct TreeAccess {
     // Add with the containers' rules, moving the key and the node in.
     static void AddItem(JSONArray& array, JSONNodePtr&& item);
     static void AddMember(JSONObject& object, std::string&& key, JSONNodePtr&& item);
+    // The same without the checks, for a reader that already applied the rules.
+    static void AppendItem(JSONArray& array, JSONNodePtr&& item) { array.m_List.push_back(std::move(item)); }
+    static void PutMember(JSONObject& object, std::string&& key, JSONNodePtr&& item) {
+        object.Put(std::move(key), std::move(item));
+    }
     // The container's storage comes from the arena while the document is read.
-    static void StoreIn(JSONArray& array, const std::shared_ptr<NodeArena>& arena);
-    static void StoreIn(JSONObject& object, const std::shared_ptr<NodeArena>& arena);
+    static void StoreIn(JSONArray& array, NodeArena& arena);
+    static void StoreIn(JSONObject& object, NodeArena& arena);
 
 private:
     static bool HoldsSubtree(const JSONNodePtr& child);

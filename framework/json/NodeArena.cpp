@@ -53,7 +53,23 @@ BlockCache& Cache() {
 }
 }  // namespace
 
-NodeArena::NodeArena(std::size_t sizeHint) : m_NextSize(std::clamp(sizeHint, kMinBlock, kMaxBlock)) {}
+NodeArena& NodeArena::Open(std::size_t sizeHint) {
+    auto arena = std::make_shared<NodeArena>(Key{}, sizeHint);
+    arena->m_Self = arena;
+    return *arena;
+}
+
+NodeArena::NodeArena(Key, std::size_t sizeHint) : m_NextSize(std::clamp(sizeHint, kMinBlock, kMaxBlock)) {}
+
+void NodeArena::Seal() {
+    m_Sealed = true;
+    ReleaseNode();
+}
+
+// The last node is gone: the arena drops its hold on itself, which ends it.
+void NodeArena::Close() {
+    std::shared_ptr<NodeArena> self = std::move(m_Self);
+}
 
 NodeArena::~NodeArena() {
     if (BlockCache::s_Gone) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -12,24 +13,39 @@ namespace Velkor::Libs::JSON::detail {
 // cost more than the whole rest of a parse, so a document comes from a few large blocks
 // that go back together.
 //
-// Nodes stay ordinary shared nodes: every control block and every container's storage
-// carries an allocator that keeps the arena alive, so a node that outlives its document
-// (moved into another tree, held by a caller) stays valid. The price is that one such
-// survivor keeps the whole document's blocks.
+// Nodes stay ordinary shared nodes. The arena counts the nodes it holds and keeps itself
+// alive (through its own shared pointer) until the last one is gone, so a node that
+// outlives its document (moved into another tree, held by a caller) stays valid; the
+// price is that one such survivor keeps the whole document's blocks. The allocators only
+// point at the arena: a shared pointer in each of them cost several reference-count
+// updates per node, which was a fifth of a parse.
 //
-// Only the thread reading the document allocates here. The reader seals the arena before
-// handing the document out; from then on its blocks never change, so Owns may be asked
-// from any thread, and storage that grows later comes from the heap.
+// Only the thread reading the document allocates here and counts up. The reader seals the
+// arena before handing the document out; from then on its blocks never change, so Owns
+// may be asked from any thread, storage that grows later comes from the heap, and nodes
+// may die on any thread.
 class NodeArena {
 public:
     // `sizeHint` sizes the first block (bytes), so small documents take little.
-    explicit NodeArena(std::size_t sizeHint);
+    static NodeArena& Open(std::size_t sizeHint);
+
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
     ~NodeArena();
 
     void* Allocate(std::size_t bytes, std::size_t align);
-    void Seal() { m_Sealed = true; }
+    // A node's memory: counted, so the arena lives while the node does.
+    void* AllocateNode(std::size_t bytes, std::size_t align) {
+        m_Live.store(m_Live.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        return Allocate(bytes, align);
+    }
+    void ReleaseNode() {
+        if (m_Live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            Close();
+        }
+    }
+    // Ends the reading: no more allocation here, and the reader's own hold goes.
+    void Seal();
     bool Sealed() const { return m_Sealed; }
     bool Owns(const void* p) const;
 
@@ -38,13 +54,22 @@ private:
         std::unique_ptr<std::byte[]> bytes;
         std::size_t size;
     };
+    struct Key {};
+
+public:
+    NodeArena(Key, std::size_t sizeHint);
+
+private:
     void Grow(std::size_t atLeast);
+    void Close();
 
     std::vector<Block> m_Blocks;
     std::byte* m_Next = nullptr;
     std::byte* m_End = nullptr;
     std::size_t m_NextSize;
     bool m_Sealed = false;
+    std::atomic<std::size_t> m_Live{1};  // the nodes, and the reader until it seals
+    std::shared_ptr<NodeArena> m_Self;
 };
 
 template <class T>
@@ -52,36 +77,40 @@ class ArenaAllocator {
 public:
     using value_type = T;
 
-    explicit ArenaAllocator(std::shared_ptr<NodeArena> arena) : m_Arena(std::move(arena)) {}
+    explicit ArenaAllocator(NodeArena& arena) : m_Arena(&arena) {}
     template <class U>
-    ArenaAllocator(const ArenaAllocator<U>& other) : m_Arena(other.Arena()) {}
+    ArenaAllocator(const ArenaAllocator<U>& other) : m_Arena(&other.Arena()) {}
 
-    T* allocate(std::size_t n) { return static_cast<T*>(m_Arena->Allocate(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(m_Arena->AllocateNode(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, std::size_t) { m_Arena->ReleaseNode(); }
 
-    const std::shared_ptr<NodeArena>& Arena() const { return m_Arena; }
+    NodeArena& Arena() const { return *m_Arena; }
     template <class U>
     bool operator==(const ArenaAllocator<U>& other) const {
-        return m_Arena == other.Arena();
+        return m_Arena == &other.Arena();
     }
 
 private:
-    std::shared_ptr<NodeArena> m_Arena;
+    NodeArena* m_Arena;
 };
 
 // The allocator of the containers' storage: the arena while the document is being read,
 // else (containers made by callers, growth after the read) the heap. Releasing checks
-// which of the two the block came from.
+// which of the two the block came from. Only the storage of a container that lives in the
+// arena points at it, which keeps the arena alive for as long as that storage exists;
+// copies of the storage start without it.
 template <class T>
 class StorageAllocator {
 public:
     using value_type = T;
     using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
 
     StorageAllocator() = default;
-    explicit StorageAllocator(std::shared_ptr<NodeArena> arena) : m_Arena(std::move(arena)) {}
+    explicit StorageAllocator(NodeArena& arena) : m_Arena(&arena) {}
     template <class U>
     StorageAllocator(const StorageAllocator<U>& other) : m_Arena(other.Arena()) {}
+    StorageAllocator select_on_container_copy_construction() const { return {}; }
 
     T* allocate(std::size_t n) {
         if (m_Arena && !m_Arena->Sealed()) {
@@ -95,14 +124,14 @@ public:
         }
     }
 
-    const std::shared_ptr<NodeArena>& Arena() const { return m_Arena; }
+    NodeArena* Arena() const { return m_Arena; }
     template <class U>
     bool operator==(const StorageAllocator<U>& other) const {
         return m_Arena == other.Arena();
     }
 
 private:
-    std::shared_ptr<NodeArena> m_Arena;
+    NodeArena* m_Arena = nullptr;
 };
 
 }  // namespace Velkor::Libs::JSON::detail

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "framework/json/JSON.h"
 
@@ -146,6 +147,27 @@ TEST(JSONParse, WrittenTextParsesBackToTheSameText) {
         EXPECT_EQ(JSON::Parse(once).ToString(), once);
         EXPECT_EQ(JSON::Parse(JSON::Parse(d).ToString(3)).ToString(), once);
     }
+}
+
+// Parsed nodes share their document's memory; each must stay usable on its own, on any
+// thread, for as long as someone holds it (the sanitizer build catches a slip here).
+TEST(JSONParse, NodesOutliveTheirDocument) {
+    JSONNodePtr kept;
+    JSONArrayPtr grown;
+    std::thread([&] {
+        JSONNodePtr root = JSON::Parse(R"({"keep":{"a":[1,2],"s":"a text longer than fifteen"},"grow":[1]})");
+        kept = root["keep"];
+        grown = root["grow"].AsArray();
+    }).join();  // the root and the arena's reader are gone with the thread
+    for (int i = 0; i < 1000; ++i) grown->Add(i);  // storage grows past what the parse made
+    JSONArray::Storage copy = grown->List();
+    kept["a"].Add(3);
+    kept["b"] = "x";
+    EXPECT_EQ(kept.ToString(), R"({"a":[1,2,3],"s":"a text longer than fifteen","b":"x"})");
+    EXPECT_EQ(copy.size(), 1001u);
+    std::thread([moved = std::move(grown)]() mutable { moved.reset(); }).join();
+    kept.reset();
+    copy.clear();
 }
 
 TEST(JSONParse, SameAsJSONNodeParse) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -171,6 +173,37 @@ TEST(SpecialLevelCanvas, ClosingDropsEveryPopupAndTheBanner) {
     for (const char* flag : {"BallCounterVisible", "PopupVisible", "SkinPopupVisible"})
         EXPECT_FALSE(s.animator->GetBool(flag)) << flag;
     EXPECT_GE(Java().Count("closeAd"), 1u);
+}
+
+// A skin that shows its own picture once unlocked.
+class FakeSkin : public SkinItem {
+public:
+    std::unique_ptr<engine::Sprite> picture = engine::Sprite::Create(std::make_unique<engine::Texture2D>(4, 4));
+    std::vector<ShopItemStatus> asked;
+    std::string Id() const override { return "skin_7"; }
+    bool Unlock(bool) override { return true; }
+    engine::Ref<engine::Sprite> GetSpriteFor(ShopItemStatus status) const override {
+        const_cast<FakeSkin*>(this)->asked.push_back(status);
+        return picture.get();
+    }
+};
+
+TEST(SpecialLevelCanvas, TheSkinPopupShowsTheWonSkinAndItsContinueEndsAFinishedLevel) {
+    SpecialPage s;
+    auto& image = engine::SceneObject::Create("Skin").AddComponent<engine::Image>();
+    s.page->skinImage = &image;
+    FakeSkin skin;
+    SpecialLevelPage& asMode = *s.page;  // the classic mode reaches the page through this
+    asMode.ShowUnlockedSkinPopup(skin);
+    EXPECT_EQ(image.sprite.Get(), skin.picture.get());
+    EXPECT_EQ(skin.asked, std::vector<ShopItemStatus>{ShopItemStatus::Unlocked});
+    EXPECT_TRUE(s.animator->GetBool("SkinPopupVisible"));
+
+    std::vector<bool> exits;
+    GameEvents::OnExitSpecialLevel.Subscribe([&](bool won) { exits.push_back(won); });
+    s.page->OnClickedTapToContinueSkinPopup();
+    EXPECT_FALSE(s.animator->GetBool("SkinPopupVisible"));
+    EXPECT_TRUE(exits.empty()) << "the level is still being played";
 }
 
 // The selection page with a card per mode, each with its labels and unlock button.

@@ -14,15 +14,10 @@ const auto reg = engine::reflect::Register<GameModeSelectionCanvas, UiPage>("Gam
                      .Method("OpenIfClearedLevel", &GameModeSelectionCanvas::OpenIfClearedLevel);
 }  // namespace
 
-// The mode manager announces its menu on the bus; the page follows those announcements, so
-// the manager needs no reference to the page and the page is never disabled, which would
-// make it deaf to the "mode cleared" events it waits for.
 void GameModeSelectionCanvas::OnEnable() {
     subscriptions_.Add(GameEvents::OnGameModeCleared, [this](GameMode) { openOnNextTapToContinue = true; });
     subscriptions_.Add(GameEvents::OnClickedTapToContinueEndGame, [this] { OpenIfAsked(); });
     subscriptions_.Add(GameEvents::OnSkipLevel, [this] { OnSkipLevel(); });
-    subscriptions_.Add(GameEvents::OnOpenGameModeView, [this] { Open(); });
-    subscriptions_.Add(GameEvents::OnCloseGameModeView, [this] { Close(); });
 }
 
 void GameModeSelectionCanvas::OnDisable() { subscriptions_.Clear(); }

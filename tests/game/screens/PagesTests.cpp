@@ -218,6 +218,7 @@ struct ModePage {
     ModePage() {
         auto& object = GroupObject("ModePage");
         page = &object.AddComponent<GameModeSelectionCanvas>();
+        modes.manager->gameModeSelectionCanvas = page;
         for (auto [mode, ads] : {std::pair{GameMode::classic, false}, std::pair{GameMode::star, true},
                                  std::pair{GameMode::speed, true}, std::pair{GameMode::pipe, false}}) {
             auto& cardObject = engine::SceneObject::Create(GameModeName(mode), &object);

@@ -159,7 +159,7 @@ bool EqualsIgnoreCase(std::string_view s, std::string_view lowerWord) {
 // same characters to from_chars); anything else (signs, group separators, blanks, the
 // words, out of range) goes through Read. The first character rules out from_chars' own
 // words (inf, nan), which Read does not take.
-bool PlainNumber(const std::string& token, double& out) {
+bool PlainNumber(std::string_view token, double& out) {
     const char* p = token.data();
     const char* end = p + token.size();
     bool digitFirst = p < end && (unsigned(*p - '0') < 10 || (*p == '-' && p + 1 < end && unsigned(p[1] - '0') < 10));
@@ -171,9 +171,9 @@ bool PlainNumber(const std::string& token, double& out) {
 }
 
 // The node a finished token gives (ParseElement's first half); absent for "null".
-JSONNodePtr TokenNode(detail::NodeMaker& make, const std::string& token, bool quoted) {
+JSONNodePtr TokenNode(detail::NodeMaker& make, std::string_view token, bool quoted) {
     if (quoted) {
-        return make.String(token);
+        return make.String(std::string(token));
     }
     double d = 0;
     if (PlainNumber(token, d)) {
@@ -191,8 +191,47 @@ JSONNodePtr TokenNode(detail::NodeMaker& make, const std::string& token, bool qu
     if (NumberText::Read(token, d)) {
         return make.Number(d);
     }
-    return make.String(token);
+    return make.String(std::string(token));
 }
+
+// The text of the token being read. Most tokens are one run of the input, so they stay a
+// view of it; only a token in pieces (escapes, a line break inside quotes) is copied.
+class Token {
+public:
+    std::string_view Text() const { return m_Buffered ? std::string_view(m_Buffer) : m_View; }
+    bool Empty() const { return m_Buffered ? m_Buffer.empty() : m_View.empty(); }
+    void Append(std::string_view piece) {
+        if (!m_Buffered) {
+            if (m_View.empty()) {
+                m_View = piece;
+                return;
+            }
+            if (m_View.data() + m_View.size() == piece.data()) {
+                m_View = std::string_view(m_View.data(), m_View.size() + piece.size());
+                return;
+            }
+            Buffer();
+        }
+        m_Buffer.append(piece);
+    }
+    std::string& Buffer() {
+        if (!m_Buffered) {
+            m_Buffer.assign(m_View);
+            m_Buffered = true;
+        }
+        return m_Buffer;
+    }
+    void Clear() {
+        m_View = {};
+        m_Buffer.clear();
+        m_Buffered = false;
+    }
+
+private:
+    std::string_view m_View;
+    std::string m_Buffer;
+    bool m_Buffered = false;
+};
 
 // One parse. Children of the containers still open wait in one scratch list and each
 // container is filled through the Add rules, in order, when it closes (or at the end, when
@@ -223,25 +262,25 @@ private:
     // from that so a small document takes one small block.
     static std::size_t NodeBytesFor(std::size_t textSize) { return textSize * 4; }
 
-    void AddToCurrent(std::string& key, JSONNodePtr&& node, bool emptyText) {
+    void AddToCurrent(std::string_view key, JSONNodePtr&& node, bool emptyText) {
         if (!stack.empty()) {
             if (node.get()) {
                 bool object = stack.back().isObject;
                 bool kept = !object || (!key.empty() && !emptyText);
-                scratch.push_back({object ? std::move(key) : std::string(), std::move(node), kept});
+                scratch.push_back({object ? std::string(key) : std::string(), std::move(node), kept});
             }
         } else if (ctx.get()) {
-            ctx->Add(std::string_view(key), node);
+            ctx->Add(key, node);
         }
     }
     void FinishToken() {
-        if (!token.empty() || tokenIsQuoted) {
+        if (!token.Empty() || tokenIsQuoted) {
             if (ctx.get()) {  // a value before the first bracket is dropped
-                AddToCurrent(tokenName, TokenNode(make, token, tokenIsQuoted), token.empty());
+                AddToCurrent(tokenName.Text(), TokenNode(make, token.Text(), tokenIsQuoted), token.Empty());
             }
         }
-        tokenName.clear();
-        token.clear();
+        tokenName.Clear();
+        token.Clear();
         tokenIsQuoted = false;
     }
     void OpenContainer(bool isObject) {
@@ -250,9 +289,9 @@ private:
         }
         JSONNodePtr container = isObject ? JSONNodePtr(make.Object()) : JSONNodePtr(make.Array());
         JSONNodePtr copy = container;
-        AddToCurrent(tokenName, std::move(copy), false);  // at the outermost level, into the last closed container
-        tokenName.clear();
-        token.clear();
+        AddToCurrent(tokenName.Text(), std::move(copy), false);  // at the outermost level, into the last closed container
+        tokenName.Clear();
+        token.Clear();
         ctx = container;
         stack.push_back({std::move(container), scratch.size(), isObject});
     }
@@ -282,8 +321,8 @@ private:
     std::vector<Open> stack;
     std::vector<Pending> scratch;
     JSONNodePtr ctx;
-    std::string token;
-    std::string tokenName;
+    Token token;
+    Token tokenName;
     bool tokenIsQuoted = false;
 };
 
@@ -299,13 +338,13 @@ JSONNodePtr Parser::Run(std::string_view text) {
                 quoteMode = false;
                 ++i;
             } else if (cls == kBackslash) {
-                i = DecodeEscape(text, i, token);
+                i = DecodeEscape(text, i, token.Buffer());
             } else if (cls == kLineBreak) {
                 ++i;  // raw line breaks are dropped even inside quotes
             } else {
                 std::size_t j = i + 1;
                 while (j < n && !kQuotedStops[static_cast<unsigned char>(text[j])]) ++j;
-                token.append(text.data() + i, j - i);
+                token.Append(text.substr(i, j - i));
                 i = j;
             }
             continue;
@@ -314,7 +353,7 @@ JSONNodePtr Parser::Run(std::string_view text) {
             case kPlain: {
                 std::size_t j = i + 1;
                 while (j < n && ClassOf(text[j]) == kPlain) ++j;
-                token.append(text.data() + i, j - i);
+                token.Append(text.substr(i, j - i));
                 i = j;
                 continue;
             }
@@ -333,8 +372,8 @@ JSONNodePtr Parser::Run(std::string_view text) {
                 }
                 break;
             case kColon:
-                tokenName.swap(token);
-                token.clear();
+                std::swap(tokenName, token);
+                token.Clear();
                 tokenIsQuoted = false;
                 break;
             case kQuote:

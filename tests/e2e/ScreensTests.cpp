@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/basics/GameEvents.h"
 #include "game/basics/InventoryManager.h"
+#include "game/basics/SkinShop.h"
 #include "game/levels/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "game/screens/EndGameWinMenu.h"
@@ -184,6 +185,53 @@ TEST(ScreensFreeSkin, TheDueContinueGoesOnWithoutAShop) {
     EXPECT_EQ(popups, 0);
     EXPECT_EQ(game.Count("OnClickedTapToContinueEndGame"), 1);
     EXPECT_EQ(UI::EndGameWinMenu::LevelCountSinceLastPopup(), 1);
+}
+
+// A shop that still has rewarded skins to give: the pop-up is only announced, as the shop's
+// own pop-up would take it from there.
+class RewardedSkinsLeft : public engine::Behaviour, public SkinShop {
+public:
+    bool IsOpen() const override { return false; }
+    bool HasUnlockableSkinsLeft(int) const override { return true; }
+    SkinItem* GetRandomUnlockableSkin(int) override { return nullptr; }
+    bool HasRewardedSkinsLeft() const override { return true; }
+};
+
+TEST(ScreensFreeSkin, TheTenthContinueHandsOverToThePopupWhichHandsItBack) {
+    GameSession game;
+    Prefs::SetInt("LevelCountSinceFreeSkinPopup", 9);
+    ASSERT_TRUE(game.Start());
+    int popups = 0;
+    auto watch = [&] {
+        engine::SceneObject::Create("Shop").AddComponent<RewardedSkinsLeft>();
+        GameEvents::FreeSkinOnShowPopup.Subscribe([&] { ++popups; });
+    };
+    watch();
+    ASSERT_TRUE(WinLevel(game));
+    game.H().Advance(1.0);
+    ASSERT_TRUE(game.Tap(kContinue));
+    EXPECT_EQ(popups, 0) << "the ninth continue is a regular one";
+    EXPECT_EQ(UI::EndGameWinMenu::LevelCountSinceLastPopup(), 10);
+
+    // A searched shot ends in a fresh run of the stored state: the shop comes back with it.
+    auto shot = game.WinningShot();
+    ASSERT_TRUE(shot && game.WaitUntilAimable());
+    watch();
+    game.Play(*shot);
+    ASSERT_TRUE(game.StepUntil([&] { return game.FlowState() == 3; }, 3.0));
+    game.H().Advance(1.0);
+    game.ClearEvents();
+    ASSERT_TRUE(game.Tap(kContinue));
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(game.Count("OnClickedTapToContinueEndGame"), 0);
+    EXPECT_EQ(UI::EndGameWinMenu::LevelCountSinceLastPopup(), 0);
+    EXPECT_EQ(Object("MainCanvas/EndWinPanel")->GetComponent<engine::Animator>()->GetBool("MainVisible"), false)
+        << "the panel's content steps aside for the pop-up";
+
+    GameEvents::FreeSkinOnClickedNoThanks.Raise();
+    EXPECT_EQ(game.Count("OnClickedTapToContinueEndGame"), 1);
+    EXPECT_EQ(UI::EndGameWinMenu::LevelCountSinceLastPopup(), 1);
+    EXPECT_EQ(game.LevelName(), "Classic_03");
 }
 
 TEST(ScreensModeSelection, OpensFromHomeRefusesLockedModesAndSwitchesToUnlockedOnes) {

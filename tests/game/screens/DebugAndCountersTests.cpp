@@ -145,6 +145,22 @@ TEST(WorldLevelCounter, ShowsTheNumberOrTheSpecialLabelAndStepsAsideWhileAiming)
     EXPECT_EQ(group.alpha, 0.f);
 }
 
+// Level templates nest the counter's template and point their LevelController at it.
+TEST(WorldLevelCounter, TheTemplateIsALevelNumberDisplayWithBothLabels) {
+    engine::testing::Harness h;
+    auto* t = dynamic_cast<engine::Template*>(
+        engine::Resources::LoadAsset("Prefabs/Screens/WorldLevelCounter", engine::reflect::Of<engine::Template>()));
+    ASSERT_NE(t, nullptr);
+    engine::SceneObject& counter = engine::Instantiate(*t);
+    auto* display = counter.GetComponent<LevelNumberDisplay>();
+    ASSERT_NE(display, nullptr);
+    display->SetNumber(37);
+    EXPECT_EQ(counter.FindChild("LevelNumber")->GetComponent<engine::Text>()->text, "37");
+    display->SetMode(LevelCounterMode::SpecialLevel);
+    EXPECT_TRUE(counter.FindChild("SpecialLevel")->ActiveSelf());
+    EXPECT_FALSE(counter.FindChild("LevelNumber")->ActiveSelf());
+}
+
 TEST(RatingPopupManager, CountsWinsBackToZeroOnEveryTenth) {
     engine::testing::Harness h;
     auto& rating = engine::SceneObject::Create("Rating").AddComponent<RatingPopupManager>();

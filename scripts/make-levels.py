@@ -54,6 +54,11 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 LEVELS = os.path.join(ROOT, "assets", "Prefabs", "Levels")
 MATERIALS = "Materials/Levels/"
 HOLE_ANIMATOR = "Prefabs/Levels/Special/Anim/Hole"
+# The screens' level-number display, nested in every level; 5 is its display component.
+COUNTER_TEMPLATE = "Prefabs/Screens/WorldLevelCounter"
+COUNTER_DISPLAY_ID = 5
+# Walls bounce the ball back, as mini-golf cushions do, so bank shots exist.
+CUSHION = MATERIALS + "Cushion"
 
 PAD_THICKNESS = 0.5
 WALL_HEIGHT = 0.5
@@ -211,10 +216,12 @@ class Template:
         self.comp(o, "engine.MeshFilter", primitive=primitive)
         self.comp(o, "engine.MeshRenderer", sharedMaterial=mat(material))
 
-    def block(self, name, parent, center, size, material, collider=True, rot=None, primitive="Cube"):
+    def block(self, name, parent, center, size, material, collider=True, rot=None, primitive="Cube", cushion=False):
         o = self.obj(name, parent, pos=center, rot=rot, scale=size)
         self.shape(o, primitive, material)
-        if collider:
+        if cushion:
+            self.comp(o, "engine.BoxCollider", sharedMaterial={"asset": CUSHION})
+        elif collider:
             self.comp(o, "engine.BoxCollider")
         return o
 
@@ -284,10 +291,12 @@ class CourseBuilder:
 
         sx, sz = self.d["start"]
         start = t.obj("BallStart", course_obj, pos=(sx, self.floor_at(sx, sz) + BALL_LIFT, sz))
+        counter = self.level_counter(course_obj)
         camera = self.start_camera(course_obj)
         self.lose_volume(course_obj)
 
         fields = {"hole": ref(t.transform(hole_roots[0])), "ballStart": ref(t.transform(start)),
+                  "worldLevelCounter": {"ref": [counter["id"], COUNTER_DISPLAY_ID]},
                   "cameraStart": ref(camera), "holeSnappingStrength": self.d["snap"]}
         controller["fields"] = fields
         return t.document()
@@ -340,12 +349,44 @@ class CourseBuilder:
 
     def rim(self, parent, i, x, z, w, d, y, edges):
         k = WALL_THICKNESS
-        sides = {"N": (x, z + d / 2 + k / 2, w + 2 * k, k), "S": (x, z - d / 2 - k / 2, w + 2 * k, k),
-                 "E": (x + w / 2 + k / 2, z, k, d), "W": (x - w / 2 - k / 2, z, k, d)}
         for e in edges:
-            cx, cz, sw, sd = sides[e]
-            self.t.block(f"Rim{i}{e}", parent, (cx, y + WALL_HEIGHT / 2 - 0.05, cz),
-                         (sw, WALL_HEIGHT + 0.1, sd), "Wall")
+            # An edge runs along `axis` from a0 to a1 at `at`; walls stop where the course
+            # carries on into a neighbouring pad or ramp.
+            along_x = e in "NS"
+            at = (z + d / 2 + k / 2 if e == "N" else z - d / 2 - k / 2) if along_x else \
+                 (x + w / 2 + k / 2 if e == "E" else x - w / 2 - k / 2)
+            a0, a1 = (x - w / 2 - k, x + w / 2 + k) if along_x else (z - d / 2, z + d / 2)
+            edge = {"N": z + d / 2, "S": z - d / 2, "E": x + w / 2, "W": x - w / 2}[e]
+            for n, (b0, b1) in enumerate(self.open_span(a0, a1, self.joins(e, edge, along_x))):
+                cx, cz = ((b0 + b1) / 2, at) if along_x else (at, (b0 + b1) / 2)
+                sw, sd = (b1 - b0, k) if along_x else (k, b1 - b0)
+                self.t.block(f"Rim{i}{e}" + (f"_{n}" if n else ""), parent, (cx, y + WALL_HEIGHT / 2 - 0.05, cz),
+                             (sw, WALL_HEIGHT + 0.1, sd), "Wall", cushion=True)
+
+    def joins(self, e, edge, along_x):
+        """Spans of an edge where another pad or ramp meets it."""
+        opposite = {"N": "S", "S": "N", "E": "W", "W": "E"}[e]
+        spans = []
+        for q in self.d["pads"]:
+            if q["kind"] == "pad":
+                x0, x1, z0, z1 = q["x"] - q["w"] / 2, q["x"] + q["w"] / 2, q["z"] - q["d"] / 2, q["z"] + q["d"] / 2
+            else:
+                x0, x1, z0, z1 = q["x"] - q["w"] / 2, q["x"] + q["w"] / 2, q["z0"], q["z0"] + q["length"]
+            their = {"N": z1, "S": z0, "E": x1, "W": x0}[opposite]
+            if abs(their - edge) < 1e-3:
+                spans.append((x0, x1) if along_x else (z0, z1))
+        return spans
+
+    @staticmethod
+    def open_span(a0, a1, cuts):
+        out, at = [], a0
+        for c0, c1 in sorted(cuts):
+            if c0 - at > 1e-3:
+                out.append((at, min(c0, a1)))
+            at = max(at, c1)
+        if a1 - at > 1e-3:
+            out.append((at, a1))
+        return [(b0, b1) for b0, b1 in out if b1 - b0 > 1e-3]
 
     def ramp(self, parent, i, r):
         t = self.t
@@ -361,7 +402,7 @@ class CourseBuilder:
         for e in r["rim"]:
             sx = r["x"] + (1 if e == "E" else -1) * (r["w"] / 2 + k / 2)
             centre = (sx, top_mid[1] + WALL_HEIGHT / 2 - 0.05 - normal[1] * 0.0, top_mid[2])
-            t.block(f"Ramp{i}Rim{e}", parent, centre, (k, WALL_HEIGHT + 0.1, slope), "Wall", rot=rot)
+            t.block(f"Ramp{i}Rim{e}", parent, centre, (k, WALL_HEIGHT + 0.1, slope), "Wall", rot=rot, cushion=True)
 
     def hole(self, i, h):
         t = self.t
@@ -499,7 +540,8 @@ class CourseBuilder:
         tube = t.obj(f"Pipe{i}", parent, pos=(p["x"], y, zc))
         k = 0.15
         for side in (-1, 1):
-            t.block("Side" + "LR"[side > 0], tube, (side * (p["w"] / 2 + k / 2), 0.4, 0), (k, 0.8, length), "Pipe")
+            t.block("Side" + "LR"[side > 0], tube, (side * (p["w"] / 2 + k / 2), 0.4, 0), (k, 0.8, length), "Pipe",
+                    cushion=True)
         t.block("Roof", tube, (0, 0.8 + k / 2, 0), (p["w"] + 2 * k, k, length), "Pipe")
         zone = t.trigger_box("Inside", tube, (0, 0.4, 0), (p["w"], 0.8, length))
         t.comp(zone, "ChangeBallLayer", layerOnEnter=PIPE_LAYER, layerOnExit=SURFACE_LAYER)
@@ -554,7 +596,7 @@ class CourseBuilder:
 
     def piece_wall(self, parent, i, p):
         self.t.block(f"Wall{i}", parent, (p["x"], p["y"] + p["h"] / 2, p["z"]), (p["w"], p["h"], p["d"]),
-                     p["mat"], rot=(0, p["yaw"], 0))
+                     p["mat"], rot=(0, p["yaw"], 0), cushion=True)
 
     def piece_spinner(self, parent, i, p):
         t = self.t
@@ -597,6 +639,14 @@ class CourseBuilder:
         c = t.comp(cam, "engine.Camera", fieldOfView=60)
         return t.comp(rig, "TriggerToCamera", cam=ref(c), transitionTime=0.6)
 
+    def level_counter(self, parent):
+        """The level number, standing like a sign past the far end of the course."""
+        x0, x1, z0, z1 = self.bounds
+        o = {"id": self.t.new_id(), "template": COUNTER_TEMPLATE, "parent": parent["id"], "name": "LevelCounter",
+             "transform": {"position": vec((x0 + x1) / 2, 1.0, z1 + 1.2)}}
+        self.t.objects.append(o)
+        return o
+
     def lose_volume(self, parent):
         x0, x1, z0, z1 = self.bounds
         margin = 12
@@ -631,59 +681,60 @@ def scenery(*points):
     return [tree(x, z) for x, z in points]
 
 
+# A full shot rolls about 12 units on the flat; climbing costs about 2 units per 0.1 of
+# rise. Courses keep their shot paths inside that, or hand the ball a booster.
 CLASSIC = [
     course("Classic_01", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 3.5)],
            pieces=scenery((-4, 0), (4.2, 3), (-3.8, 5))),
-    course("Classic_02", pads=[pad(0, 1, 5, 16)], start=(0, -5.5), holes=[hole(1, 6.5)],
-           pieces=[bunker(-1.2, 3, 0.8)] + scenery((4, -2), (-4, 6))),
+    course("Classic_02", pads=[pad(0, 0.5, 5, 13)], start=(0, -5), holes=[hole(1, 4.5)],
+           pieces=[bunker(-1.2, 2, 0.8)] + scenery((4, -2), (-4, 5))),
     course("Classic_03", pads=[pad(0, 0, 4, 8, rim="SEW"), pad(0, 6.5, 7, 5)], start=(0, -3),
            holes=[hole(-2, 7.5)], pieces=scenery((5, 2), (-5, 1))),
-    course("Classic_04", pads=[pad(0, -1, 4, 8, rim="SEW"), ramp(0, 3, 4, 3, 0.8),
-                                 pad(0, 8, 5, 4, y=0.8, rim="NEW")],
-           start=(0, -4), holes=[hole(0, 8.5)], pieces=scenery((4, 0), (-4.5, 6))),
-    course("Classic_05", pads=[pad(0, -1, 4, 10, rim="SEW"), pad(3.5, 5.5, 11, 3, rim="NE")],
-           start=(0, -4.5), holes=[hole(7, 5.5)], pieces=[wall(-1.8, 5.5, 0.3, 3, h=0.6)] + scenery((-3.5, 3))),
-    course("Classic_06", pads=[pad(0, 1, 6, 16)], start=(0, -5.5), holes=[hole(0, 6.5)],
-           pieces=[wall(0, 1, 2.2, 0.6, h=0.6, mat="Obstacle")] + scenery((4.5, 0), (-4.5, 4))),
+    course("Classic_04", pads=[pad(0, -2, 4, 6, rim="SEW"), ramp(0, 1, 4, 2, 0.5),
+                                 pad(0, 5, 5, 4, y=0.5, rim="NEW")],
+           start=(0, -4), holes=[hole(0, 5)], pieces=scenery((4, 0), (-4.5, 5))),
+    course("Classic_05", pads=[pad(0, -1.5, 4, 7, rim="SW"), pad(2, 3.5, 8, 3, rim="NEW")],
+           start=(0, -4), holes=[hole(4, 3.5)], pieces=[bunker(0, 3.5, 0.7)] + scenery((4.5, -2), (-3.5, 3))),
+    course("Classic_06", pads=[pad(0, 0, 6, 12)], start=(0, -4.5), holes=[hole(0, 4)],
+           pieces=[wall(0, 0.5, 2.2, 0.6, h=0.6, mat="Obstacle")] + scenery((4.5, 0), (-4.5, 4))),
     course("Classic_07", pads=[pad(0, -4, 5, 4, rim="SEW"), pad(0, 1.5, 1.4, 7, rim=""),
                                  pad(0, 7, 5, 4, rim="NEW")],
            start=(0, -4.5), holes=[hole(0, 7.5)], pieces=[bunker(1.5, 6)] + scenery((3.5, 1), (-3.5, 2))),
-    course("Classic_08", pads=[pad(0, -3, 4, 7, rim="SEW"), ramp(0, 0.5, 4, 2, 0.5, rim="EW"),
-                                 pad(0, 8, 5, 5, rim="NEW")],
-           start=(0, -5), holes=[hole(0, 8.5)], pieces=scenery((3.5, 4), (-3.5, 4.5))),
+    course("Classic_08", pads=[pad(0, -2.5, 4, 5, rim="SEW"), ramp(0, 0, 4, 1.5, 0.4, rim="EW"),
+                                 pad(0, 5.75, 5, 4.5, rim="NEW")],
+           start=(0, -3.5), holes=[hole(0, 5.5)], pieces=scenery((3.5, 2.5), (-3.5, 3))),
     course("Classic_09", pads=[pad(0, 0, 5, 14)], start=(0, -5.5), holes=[hole(-1, 5)], yaw=90,
            pieces=[wall(1, 0.5, 3, 0.5, mat="Obstacle")] + scenery((4, 2), (-4, -3))),
-    course("Classic_10", pads=[pad(0, 0, 6, 14)], start=(-1.5, -5), holes=[hole(1.5, 5)],
-           pieces=[wall(-0.5, 0.5, 4, 0.5, mat="Obstacle"), wall(1.5, 3, 0.5, 2.5, mat="Obstacle"),
-                   spinner(-4.5, 6)] + scenery((4.5, -3))),
+    course("Classic_10", pads=[pad(0, 0, 6, 12)], start=(-1.5, -4.5), holes=[hole(1.5, 4)],
+           pieces=[wall(-0.5, 0, 4, 0.5, mat="Obstacle"), wall(1.5, 2.2, 0.5, 2, mat="Obstacle"),
+                   spinner(-4.5, 5)] + scenery((4.5, -3))),
     course("Classic_11", pads=[pad(0, -3, 4, 8, rim="SEW"), pad(0, 5.5, 4, 5, y=-1.0, rim="NEW")],
            start=(0, -6), holes=[hole(0, 6)],
            pieces=[camera_zone(0, 3.5, 4, 1, eye=(0, 5, -1), look=(0, -1, 6))] + scenery((3.5, 0), (-3.5, 3))),
-    course("Classic_12", pads=[pad(0, -2, 4, 8, rim="SEW"), pad(0, 5, 4, 4, rim="NEW")],
-           start=(0, -5), holes=[hole(0, 5.5)],
-           pieces=[tiles(0, 2.5, 2, 1, size=1.0)] + scenery((3, 2), (-3, 2))),
-    course("Classic_13", pads=[pad(0, 0, 6, 16)], start=(0, -6.5), holes=[hole(0, 6.5)],
-           pieces=[pins(0, 2, rows=3), bunker(2, -2)] + scenery((4.5, 1), (-4.5, 5))),
-    course("Classic_14", pads=[pad(0, -2.5, 4, 9, rim="SW"), pad(2, 4.5, 8, 5)], start=(0, -6),
-           holes=[hole(4, 5)], yaw=-35,
-           pieces=[wall(2, 2.6, 2.5, 0.5, mat="Obstacle"), wall(4, 3.3, 0.5, 1.6, mat="Obstacle")]
-                  + scenery((-3, 4), (6.5, 0))),
-    course("Classic_15", pads=[pad(0, -4, 4, 6, rim="SEW"), ramp(0, -1, 4, 2.5, 0.7),
-                                 pad(0, 3.5, 4, 4, y=0.7, rim="EW"), pad(0, 10, 6, 5, rim="NEW")],
-           start=(0, -6), holes=[hole(1.5, 10.5)],
-           pieces=[wall(-1, 10, 1.5, 0.5, mat="Obstacle"), spinner(4.5, 9)] + scenery((-4, 2), (4, 0))),
+    course("Classic_12", pads=[pad(0, -2, 4, 6, rim="SEW"), pad(0, 5, 4, 4, rim="NEW")],
+           start=(0, -4), holes=[hole(0, 4.5)],
+           pieces=[tiles(0, 2, 2, 2, size=1.0)] + scenery((3, 2), (-3, 2))),
+    course("Classic_13", pads=[pad(0, 0, 6, 13)], start=(0, -5), holes=[hole(0, 4.5)],
+           pieces=[pins(0, 0.5, rows=3), bunker(2, -2)] + scenery((4.5, 1), (-4.5, 5))),
+    course("Classic_14", pads=[pad(0, -2, 4, 7, rim="SW"), pad(2, 4, 8, 5)], start=(0, -4.5),
+           holes=[hole(3.5, 4.5)], yaw=-35,
+           pieces=[wall(2, 2.3, 2.5, 0.5, mat="Obstacle")] + scenery((-3, 4), (6.5, 0))),
+    course("Classic_15", pads=[pad(0, -3.25, 4, 3.5, rim="SEW"), ramp(0, -1.5, 4, 1.5, 0.4),
+                                 pad(0, 1.25, 4, 2.5, y=0.4, rim="EW"), pad(0, 6, 6, 5, rim="NEW")],
+           start=(0, -4), holes=[hole(1.5, 5.5)],
+           pieces=[wall(-0.8, 5.2, 1.5, 0.5, mat="Obstacle"), spinner(4.5, 7)] + scenery((-4, 2), (4, 0))),
 ]
 
 SPECIAL = [
-    course("Special_01", pads=[pad(0, 0, 10, 14)], start=(0, -5.5),
-           holes=[hole(0, 1.5, "Easy"), hole(-3, 5, "Medium"), hole(3, 5.5, "Hard")],
-           pieces=[wall(3, 4, 2, 0.4, mat="Obstacle"), wall(1.9, 5.3, 0.4, 2.2, mat="Obstacle")]),
-    course("Special_02", pads=[pad(0, 0, 10, 8, rim="SEW"), pad(0, 7, 3, 6, rim="NEW")],
-           start=(0, -3), holes=[hole(-3, 1, "Easy"), hole(3.5, 2.5, "Medium"), hole(0, 8.5, "Hard")],
-           pieces=[wall(0, 3.5, 2.5, 0.4, mat="Obstacle")]),
-    course("Special_03", pads=[pad(0, -3, 5, 6, rim="SEW"), pad(0, 3.5, 5, 7, rim="EW"),
-                                 ramp(0, 7, 3, 2, 0.6), pad(0, 11, 3, 4, y=0.6, rim="NEW")],
-           start=(0, -5), holes=[hole(-1.5, -1.5, "Easy"), hole(1.5, 4, "Medium"), hole(0, 11.5, "Hard")]),
+    course("Special_01", pads=[pad(0, 0, 9, 12)], start=(0, -4.5),
+           holes=[hole(0, 0, "Easy"), hole(-2.5, 3, "Medium"), hole(2.5, 4, "Hard")],
+           pieces=[wall(2.5, 2.6, 2, 0.4, mat="Obstacle"), wall(1.3, 3.8, 0.4, 2, mat="Obstacle")]),
+    course("Special_02", pads=[pad(0, 0, 10, 8, rim="SEW"), pad(0, 6, 3, 4, rim="NEW")],
+           start=(0, -3), holes=[hole(-3, 1, "Easy"), hole(3.5, 2.5, "Medium"), hole(0, 6.5, "Hard")],
+           pieces=[wall(0, 3, 2.5, 0.4, mat="Obstacle")]),
+    course("Special_03", pads=[pad(0, -2.5, 5, 5, rim="SEW"), pad(0, 1.5, 5, 3, rim="EW"),
+                                 ramp(0, 3, 3, 1.5, 0.4), pad(0, 6.25, 3, 3.5, y=0.4, rim="NEW")],
+           start=(0, -4), holes=[hole(-1.5, -1.5, "Easy"), hole(1.5, 1.5, "Medium"), hole(0, 6.5, "Hard")]),
     course("Special_04", pads=[pad(0, 0, 12, 12)], start=(0, -5),
            holes=[hole(-4, 0, "Easy"), hole(4, 1, "Medium"), hole(0, 4.5, "Hard")],
            pieces=[wall(0, 2.5, 3, 0.4, mat="Obstacle"), pins(0, 0.5, rows=2)], yaw=20),
@@ -693,11 +744,11 @@ SPECIAL = [
 ]
 
 SURPRISE = [
-    course("Surprise_01", pads=[pad(0, 3, 3, 20, rim="SEW"), pad(0, 15, 5, 4, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 15.5)], pieces=[pins(0, 13, rows=4)]),
+    course("Surprise_01", pads=[pad(0, 0, 3, 12, rim="SEW"), pad(0, 8, 5, 4, rim="NEW")],
+           start=(0, -5), holes=[hole(0, 8)], pieces=[booster(0, -3.5, 0, force=11), pins(0, 4.5, rows=4)]),
     course("Surprise_02", pads=[pad(0, -4, 4, 6, rim="SEW"), ramp(0, -1, 3, 2.5, 1.0, rim="EW"),
                                   pad(0, 9, 6, 6, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 9.5)]),
+           start=(0, -6), holes=[hole(0, 9.5)], pieces=[booster(0, -3, 0, force=12)]),
     course("Surprise_03", pads=[pad(0, -4, 4, 4, rim="SEW"), pad(0, 8, 4, 4, rim="NEW")],
            start=(0, -5), holes=[hole(0, 8.5)], pieces=[tiles(0, 2, 3, 8, size=1.0)]),
 ]
@@ -705,42 +756,43 @@ SURPRISE = [
 STAR = [
     course("Star_01", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)], pieces=[star(0, 0)]),
     course("Star_02", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)], pieces=[star(-1.2, 0)]),
-    course("Star_03", pads=[pad(0, -2, 4, 8, rim="SEW"), pad(3, 4.5, 10, 5)], start=(0, -5),
-           holes=[hole(5.5, 5)], pieces=[star(0, 4.5), wall(0, 6.3, 2.2, 0.4, yaw=-45)]),
-    course("Star_04", pads=[pad(0, -1, 4, 8, rim="SEW"), ramp(0, 3, 4, 2.5, 0.7),
-                              pad(0, 8, 5, 4, y=0.7, rim="NEW")],
-           start=(0, -4), holes=[hole(1, 8.5)], pieces=[star(0, 4.2, y=0.8)]),
-    course("Star_05", pads=[pad(0, 0, 7, 14)], start=(0, -5.5), holes=[hole(0, 5)],
-           pieces=[wall(0, 1, 3, 0.5, mat="Obstacle"), star(2.6, 1)]),
-    course("Star_06", pads=[pad(0, 0, 6, 14)], start=(0, -5.5), holes=[hole(-1.5, 5.5)], yaw=60,
-           pieces=[star(1.5, 2), wall(0, 3, 0.4, 3, mat="Obstacle")]),
+    course("Star_03", pads=[pad(0, -1, 4, 6, rim="SEW"), pad(2.5, 3.5, 9, 3)], start=(0, -3),
+           holes=[hole(3.5, 3.5)], pieces=[star(0, 2.5), wall(0, 4.4, 2.2, 0.4, yaw=-45)]),
+    course("Star_04", pads=[pad(0, -1.5, 4, 5, rim="SEW"), ramp(0, 1, 4, 2, 0.4),
+                              pad(0, 5, 5, 4, y=0.4, rim="NEW")],
+           start=(0, -3), holes=[hole(1, 5)], pieces=[star(0, 2, y=0.5)]),
+    course("Star_05", pads=[pad(0, 0, 7, 12)], start=(0, -4.5), holes=[hole(1.5, 4.5)],
+           pieces=[wall(0, 0.5, 3, 0.5, mat="Obstacle"), star(2.2, 0.5)]),
+    course("Star_06", pads=[pad(0, 0, 6, 12)], start=(0, -4.5), holes=[hole(1.2, 4.5)], yaw=60,
+           pieces=[star(0.6, 0), bunker(-1.5, 2)]),
     course("Star_Easy_01", pads=[pad(0, 0, 5, 10)], start=(0, -3.5), holes=[hole(0, 3)], pieces=[star(0, 1)]),
     course("Star_Easy_02", pads=[pad(0, 0, 6, 10)], start=(-1, -3.5), holes=[hole(1, 3)], pieces=[star(0, 0)]),
     course("Star_Easy_03", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)],
            pieces=[star(0.8, 1), bunker(-1.3, 1)]),
-    course("Star_Hard_01", pads=[pad(0, 0, 8, 14)], start=(0, -5.5), holes=[hole(0, 5)],
-           pieces=[wall(0, 2, 4, 0.5, mat="Obstacle"), star(3.2, 0.5, mover=[(3.2, -1), (3.2, 2)])]),
-    course("Star_Hard_02", pads=[pad(0, -3, 4, 7, rim="SEW"), pad(0, 3.5, 1.6, 6, rim=""),
-                                   pad(0, 8.5, 5, 4, rim="NEW")],
-           start=(0, -5.5), holes=[hole(1.5, 9)], pieces=[star(0, 3)]),
-    course("Star_Hard_03", pads=[pad(0, 0, 8, 16)], start=(-2, -6.5), holes=[hole(2, 6.5)], yaw=-30,
-           pieces=[wall(0, 0, 0.5, 8, mat="Obstacle"), star(-2.5, 6)]),
+    course("Star_Hard_01", pads=[pad(0, 0, 8, 12)], start=(0, -4.5), holes=[hole(0, 4.2)],
+           pieces=[wall(0, 1.5, 4, 0.5, mat="Obstacle"), star(2.6, 0, mover=[(2.6, -1), (2.6, 1.5)])]),
+    course("Star_Hard_02", pads=[pad(0, -2.5, 4, 5, rim="SEW"), pad(0, 2, 1.6, 4, rim=""),
+                                   pad(0, 6, 5, 4, rim="NEW")],
+           start=(0, -4), holes=[hole(1.2, 6)], pieces=[star(0, 2)]),
+    course("Star_Hard_03", pads=[pad(0, 0, 7, 12)], start=(-1.8, -4.5), holes=[hole(1.8, 4)], yaw=-30,
+           pieces=[wall(0, -1.5, 0.5, 6, mat="Obstacle"), star(-1.2, 1.5)]),
 ]
 
 SPEED = [
     course("Speed_01", pads=[pad(0, 1, 5, 16)], start=(0, -5.5), holes=[hole(0, 7)],
            pieces=[booster(0, -2, 0, force=8)]),
-    course("Speed_02", pads=[pad(0, -2, 4, 10, rim="SEW"), pad(3.5, 5.5, 11, 5, rim="NE")],
-           start=(0, -5.5), holes=[hole(7.5, 6)], pieces=[booster(0, 6, 90, force=8)]),
+    course("Speed_02", pads=[pad(0, -1.5, 4, 7, rim="SEW"), pad(3.5, 4, 11, 4, rim="NE")],
+           start=(0, -4), holes=[hole(6, 4)], pieces=[booster(0, 4, 90, force=8)]),
     course("Speed_03", pads=[pad(0, -2, 4, 10, rim="SEW"), ramp(0, 3, 4, 3, 1.2),
                                pad(0, 9, 5, 6, y=1.2, rim="NEW")],
            start=(0, -5.5), holes=[hole(0, 10.5)], pieces=[booster(0, 1, 0, force=9)]),
-    course("Speed_04", pads=[pad(0, -3, 4, 8, rim="SEW"), pad(0, 8, 5, 5, rim="NEW")],
-           start=(0, -5.5), holes=[hole(0, 8.5)], pieces=[booster(0, -0.5, 0, force=10)]),
-    course("Speed_05", pads=[pad(-3, 0, 4, 12, rim="SW"), pad(3, 0, 4, 12, rim="SE"),
-                               pad(0, 7.5, 10, 3, rim="NEW")],
-           start=(-3, -4.5), holes=[hole(3, -3)],
-           pieces=[booster(-3, 7.5, 90, force=8), booster(3, 7.5, 180, force=8)]),
+    course("Speed_04", pads=[pad(0, -3.5, 4, 7, rim="SEW"), ramp(0, 0, 4, 1.5, 0.5),
+                               pad(0, 6.5, 5, 5, rim="NEW")],
+           start=(0, -6), holes=[hole(0, 6.5)], pieces=[booster(0, -1.5, 0, force=10)]),
+    course("Speed_05", pads=[pad(-3, 0, 4, 8, rim="SW"), pad(3, 0, 4, 8, rim="SE"),
+                               pad(0, 5.5, 10, 3, rim="NEW")],
+           start=(-3, -3), holes=[hole(3, -1.5)],
+           pieces=[booster(-3, 5.5, 90, force=8), booster(3, 5.5, 180, force=8)]),
     course("Speed_06", pads=[pad(0, 0, 8, 8, rim="SEW"), pad(0, 8, 3, 8, rim="NEW")], yaw=45,
            start=(-2.5, -2.5), holes=[hole(0, 10.5)],
            pieces=[booster(2.5, -2.5, 0, force=7), booster(2.5, 2.5, -90, force=8), booster(0, 3, 0, force=8)]),
@@ -761,16 +813,16 @@ SPEED = [
 ]
 
 PIPE = [
-    course("Pipe_01", pads=[pad(0, 1, 4, 16)], start=(0, -5.5), holes=[hole(0, 7)], pieces=[pipe(0, -1, 3)]),
-    course("Pipe_02", pads=[pad(0, -3, 4, 8, rim="SEW"), pad(0, 3.5, 1.3, 5, rim=""), pad(0, 8, 4, 4, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 8.5)], pieces=[pipe(0, 1, 6)]),
+    course("Pipe_01", pads=[pad(0, 0.5, 4, 13)], start=(0, -5), holes=[hole(0, 4.5)], pieces=[pipe(0, -1, 2)]),
+    course("Pipe_02", pads=[pad(0, -3, 4, 6, rim="SEW"), pad(0, 2, 1.3, 4, rim=""), pad(0, 6, 4, 4, rim="NEW")],
+           start=(0, -5), holes=[hole(0, 5.5)], pieces=[pipe(0, 0, 4)]),
     course("Pipe_03", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)],
            pieces=[wall(0, 0.5, 5, 0.5, mat="Obstacle"), portal((0, -1.5), (0, 2))]),
     course("Pipe_04", pads=[pad(-3, 0, 4, 10), pad(3, 0, 4, 10)], start=(-3, -3.5), holes=[hole(3, 3)],
            pieces=[portal((-3, 2), (3, -3), heading=0)]),
-    course("Pipe_05", pads=[pad(0, -3, 4, 8, rim="SEW"), pad(0, 2.5, 1.3, 3, rim=""),
-                              ramp(0, 4, 1.3, 3, 1.0, rim=""), pad(0, 10, 5, 6, y=1.0, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 11)], pieces=[pipe(0, 1, 4), layer_zone(0, 5.5, 1.3, 3, 8, 0)]),
+    course("Pipe_05", pads=[pad(0, -3, 4, 6, y=0.5, rim="SEW"), ramp(0, 0, 1.3, 2, -0.5, y=0.5, rim=""),
+                              pad(0, 3.5, 1.3, 3, rim=""), pad(0, 7, 5, 4, rim="NEW")],
+           start=(0, -4.5), holes=[hole(0, 7)], pieces=[pipe(0, 2, 5), layer_zone(0, 1, 1.3, 2, 8, 0, y=0.25)]),
     course("Pipe_06", pads=[pad(0, 0, 5, 8), pad(7, 6, 5, 8)], start=(0, -2.5), holes=[hole(7, 8)], yaw=-25,
            pieces=[portal((0, 2.5), (7, 3), heading=0), pipe(7, 4.5, 6.5)]),
     course("Pipe_Easy_01", pads=[pad(0, 0, 4, 12)], start=(0, -4.5), holes=[hole(0, 4)], pieces=[pipe(0, -1, 1.5)]),
@@ -778,10 +830,10 @@ PIPE = [
            pieces=[wall(0, 0.5, 5, 0.5, mat="Obstacle"), portal((0, -1.2), (0, 1.8), heading=0)]),
     course("Pipe_Easy_03", pads=[pad(0, 0, 4, 12)], start=(0, -4.5), holes=[hole(1, 4)],
            pieces=[pipe(0, -1.5, 1.5), pipe(1, 2, 3)]),
-    course("Pipe_Hard_01", pads=[pad(0, -3, 4, 8, rim="SEW"), ramp(0, 1, 1.3, 1.5, -0.5, rim=""),
-                                   pad(0, 4.5, 1.3, 4, y=-0.5, rim=""), ramp(0, 6.5, 1.3, 1.5, 0.5, y=-0.5, rim=""),
-                                   pad(0, 10, 4, 4, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 10.5)], pieces=[pipe(0, 3, 6, y=-0.5)]),
+    course("Pipe_Hard_01", pads=[pad(0, -2.5, 4, 5, rim="SEW"), ramp(0, 0, 1.3, 1, -0.5, rim=""),
+                                   pad(0, 2.5, 1.3, 3, y=-0.5, rim=""), ramp(0, 4, 1.3, 1, 0.5, y=-0.5, rim=""),
+                                   pad(0, 7, 4, 4, rim="NEW")],
+           start=(0, -4), holes=[hole(0, 6.5)], pieces=[pipe(0, 1, 4, y=-0.5)]),
     course("Pipe_Hard_02", pads=[pad(0, -2, 4, 6, rim="SEW"), pad(6, 6, 4, 6), pad(-6, 8, 4, 6, rim="NEW")],
            start=(0, -4), holes=[hole(-6, 9)],
            pieces=[portal((0, 0.5), (6, 4), heading=0), portal((6, 8), (-6, 6), heading=0)]),
@@ -823,8 +875,10 @@ def main():
             stale.append(rel)
             continue
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
+        # Whole files only: a game or solver reading the folder meanwhile never sees half of one.
+        with open(path + ".tmp", "w") as f:
             f.write(text)
+        os.replace(path + ".tmp", path)
         print("wrote", os.path.relpath(path, ROOT))
     if stale:
         print("out of date:", ", ".join(stale))

@@ -1,11 +1,23 @@
 #include "framework/json/JSONTree.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/json/JSONBinary.h"
 #include "framework/json/JSONWriting.h"
 
 namespace Velkor::Libs::JSON::detail {
+
+// Teardown is bound by memory latency: a large document does not fit in the caches and
+// each node is a pointer away from its parent. Asking for all children of a container
+// before looking at the first lets those loads overlap.
+namespace {
+void Prefetch(const JSONNodePtr& n) {
+    // The control block (reference counts) sits just before the node in the same allocation.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(n.get()) - 16));
+    __builtin_prefetch(n.get());
+}
+}  // namespace
 
 NodeMaker::NodeMaker(std::size_t sizeHint)
     : m_Strings(NodeArena::Open(sizeHint)),
@@ -144,19 +156,36 @@ bool TreeAccess::HoldsSubtree(const JSONNodePtr& child) {
     if (!n || n->m_Shape == JSONNode::Shape::Leaf || child.shared().use_count() != 1) {
         return false;
     }
-    return n->m_Shape == JSONNode::Shape::Array ? !static_cast<const JSONArray*>(n)->m_List.empty()
-                                                : !static_cast<const JSONObject*>(n)->m_Dict.empty();
+    if (n->m_Shape == JSONNode::Shape::Array) {
+        const auto& items = static_cast<const JSONArray*>(n)->m_List;
+        __builtin_prefetch(items.data());
+        return !items.empty();
+    }
+    const auto& members = static_cast<const JSONObject*>(n)->m_Dict;
+    __builtin_prefetch(members.data());
+    return !members.empty();
 }
+
+namespace {
+template <class Storage, class Child>
+void TakeFrom(Storage& storage, std::vector<JSONNodePtr>& work, Child child, bool (*holds)(const JSONNodePtr&)) {
+    for (auto& e : storage) {
+        if (child(e).get()) Prefetch(child(e));
+    }
+    for (auto& e : storage) {
+        if (holds(child(e))) work.push_back(std::move(child(e)));
+    }
+}
+
+JSONNodePtr& ItemOf(JSONNodePtr& item) { return item; }
+JSONNodePtr& ValueOf(JSONObject::Pair& member) { return member.second; }
+}  // namespace
 
 void TreeAccess::TakeNested(JSONNode& container, std::vector<JSONNodePtr>& work) {
     if (container.m_Shape == JSONNode::Shape::Array) {
-        for (auto& child : static_cast<JSONArray&>(container).m_List) {
-            if (HoldsSubtree(child)) work.push_back(std::move(child));
-        }
+        TakeFrom(static_cast<JSONArray&>(container).m_List, work, ItemOf, &HoldsSubtree);
     } else if (container.m_Shape == JSONNode::Shape::Object) {
-        for (auto& member : static_cast<JSONObject&>(container).m_Dict) {
-            if (HoldsSubtree(member.second)) work.push_back(std::move(member.second));
-        }
+        TakeFrom(static_cast<JSONObject&>(container).m_Dict, work, ValueOf, &HoldsSubtree);
     }
 }
 
@@ -172,17 +201,13 @@ void TreeAccess::Drain(std::vector<JSONNodePtr>& work) {
 
 void TreeAccess::Unnest(JSONArray::Storage& items) {
     std::vector<JSONNodePtr> work;
-    for (auto& child : items) {
-        if (HoldsSubtree(child)) work.push_back(std::move(child));
-    }
+    TakeFrom(items, work, ItemOf, &HoldsSubtree);
     Drain(work);
 }
 
 void TreeAccess::Unnest(JSONObject::Storage& members) {
     std::vector<JSONNodePtr> work;
-    for (auto& member : members) {
-        if (HoldsSubtree(member.second)) work.push_back(std::move(member.second));
-    }
+    TakeFrom(members, work, ValueOf, &HoldsSubtree);
     Drain(work);
 }
 

@@ -180,6 +180,17 @@ Shot GameSession::ShotToward(const engine::Vector3& target, float strength01) co
     return shot;
 }
 
+bool GameSession::DropIntoLose() {
+    LevelController* level = Level();
+    if (!level) return false;
+    for (engine::Transform* t : level->GetSceneObject().GetComponentsInChildren<engine::Transform>()) {
+        if (!t->GetSceneObject().CompareTag("Lose")) continue;
+        GetBall().GetTransform().SetPosition(t->Position());
+        return true;
+    }
+    return false;
+}
+
 std::optional<Shot> GameSession::SearchShot(int holeIndex) {
     const engine::PrefEntries stored = engine::Prefs::Entries();
     auto fresh = [&] {
@@ -201,7 +212,7 @@ std::optional<Shot> GameSession::SearchShot(int holeIndex) {
     for (float turn : {0.f, 2.f, -2.f, 5.f, -5.f, 10.f, -10.f, 20.f, -20.f}) {
         const engine::Vector3 aimed =
             from + engine::math::AngleAxis(turn, engine::math::Up()) * (target - from);
-        for (float strength = 1.f; strength > 0.45f && !found; strength -= 0.05f) {
+        for (float strength = 1.f; strength > 0.2f && !found; strength -= 0.05f) {
             const Shot shot = ShotToward(aimed, strength);
             engine::Ref<HoleController> entered;
             GameEvents::OnBallEnteredHole.Subscribe([&](engine::Ref<HoleController> hole) { entered = hole; });

@@ -71,6 +71,9 @@ public:
     // out backwards through the aiming's drag scale and the camera's heading.
     Shot ShotToward(const engine::Vector3& target, float strength01 = 1.f) const;
 
+    // Puts the ball inside the level's lose volume, as a shot off the course ends; false
+    // when the level has none.
+    bool DropIntoLose();
     // Looks for a shot from the ball start that wins the level in play (holeIndex -1) or
     // sinks the ball in one of its holes (its index among the level's holes), trying
     // straight shots in fresh runs over the stored settings as they are now. Ends in a

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
@@ -267,6 +270,91 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+// A checkpoint folds the WAL back into the store file and syncs both: run inside a Save it
+// stalls that Save for two fsyncs every kCheckpointPages pages. A worker with a connection
+// of its own runs it instead, PASSIVE so a Save never waits for it; the syncs, and so what a
+// power loss can roll back, are the same as SQLite's own automatic checkpoint. Should the
+// worker fall behind a stream of Saves, the Save that finds the WAL at kInlinePages
+// checkpoints itself, which bounds the WAL as before.
+constexpr int kCheckpointPages = 1000;  // SQLite's automatic-checkpoint default
+constexpr int kInlinePages = 4 * kCheckpointPages;
+
+class PrefsCheckpointer {
+public:
+    explicit PrefsCheckpointer(PrefsFile::Db db) : db_(std::move(db)), thread_([this] { Run(); }) {}
+    ~PrefsCheckpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    PrefsCheckpointer(const PrefsCheckpointer&) = delete;
+    PrefsCheckpointer& operator=(const PrefsCheckpointer&) = delete;
+
+    // Installed as the WAL hook of the main connection, in place of its automatic checkpoint.
+    // Runs on the Save's thread, after each commit, with the WAL's length in pages.
+    static int AfterCommit(void* self, sqlite3* db, const char*, int pages) {
+        auto& checkpointer = *static_cast<PrefsCheckpointer*>(self);
+        if (pages < checkpointer.requestedAt_) checkpointer.requestedAt_ = 0;  // the WAL started over
+        if (pages >= kInlinePages) {
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else if (pages >= checkpointer.requestedAt_ + kCheckpointPages) {
+            checkpointer.requestedAt_ = pages;
+            checkpointer.Request();
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    void Request() {
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = true;
+        }
+        wake_.notify_one();
+    }
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return pending_ || stop_; });
+            if (stop_) return;
+            pending_ = false;
+            lock.unlock();
+            // Busy (another checkpoint, a writer of another process) just waits for the next.
+            sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    PrefsFile::Db db_;
+    int requestedAt_ = 0;  // WAL pages at the last request; the Save's thread only
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool pending_ = false;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once the rest is built
+};
+
+namespace {
+
+// Null when the library is built without threads or the second connection cannot be made;
+// the main connection then keeps SQLite's automatic checkpoint.
+std::unique_ptr<PrefsCheckpointer> StartCheckpointer(const fs::path& path, sqlite3* main) {
+    if (!sqlite3_threadsafe()) return nullptr;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    PrefsFile::Db db(raw);
+    if (rc != SQLITE_OK || sqlite3_exec(raw, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return nullptr;
+    auto checkpointer = std::make_unique<PrefsCheckpointer>(std::move(db));
+    sqlite3_wal_hook(main, &PrefsCheckpointer::AfterCommit, checkpointer.get());
+    return checkpointer;
+}
+
+}  // namespace
+
 void PrefsFile::Deleters::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void PrefsFile::Deleters::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
@@ -314,9 +402,12 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& path, PrefEntries& lo
 }
 
 PrefsFile::PrefsFile(fs::path path, Db db, Statements statements)
-    : path_(std::move(path)), db_(std::move(db)), statements_(std::move(statements)) {}
+    : path_(std::move(path)), db_(std::move(db)), statements_(std::move(statements)),
+      checkpointer_(StartCheckpointer(path_, db_.get())) {}
 
-PrefsFile::~PrefsFile() = default;
+PrefsFile::~PrefsFile() {
+    if (db_) sqlite3_wal_hook(db_.get(), nullptr, nullptr);
+}
 
 const fs::path& PrefsFile::Path() const { return path_; }
 

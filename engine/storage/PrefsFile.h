@@ -12,6 +12,8 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+class PrefsCheckpointer;
+
 // What one Save writes: an optional wipe, then each touched key's final state
 // (a value, or nothing when it was deleted).
 struct PrefChanges {
@@ -55,6 +57,8 @@ private:
     std::filesystem::path path_;
     Db db_;
     Statements statements_;
+    // Last, so it stops (and closes its own connection) before db_ closes.
+    std::unique_ptr<PrefsCheckpointer> checkpointer_;
 };
 
 // Moves a store that cannot be read to "<path>.corrupt-<UTC time>[-n]", taking its WAL and

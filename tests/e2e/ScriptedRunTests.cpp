@@ -92,11 +92,18 @@ protected:
     }
 
     // The home screen takes the first press as the start of level 1; the level has slid in
-    // well within three seconds.
+    // well within three seconds, and the end-of-level screen is up two seconds after the shot.
     Json WinFirstLevel() const {
         Json script = Json::array({{{"wait", 3}}});
         Append(script, Drag(win_->from, win_->to, win_->frames));
-        script.push_back({{"wait", 4}});
+        script.push_back({{"wait", 2.5}});
+        return script;
+    }
+    // Then on to the next level, which has slid in before the next press.
+    Json WinAndContinue() const {
+        Json script = WinFirstLevel();
+        script.push_back({{"tapObject", "ContinueArea"}});
+        script.push_back({{"wait", 3}});
         return script;
     }
 
@@ -168,20 +175,10 @@ int Event(const std::vector<Json>& record, const std::string& name, const std::s
         from);
 }
 
-TEST_F(ScriptedRun, WinsContinuesAndSkipsALevel) {
-    Json script = WinFirstLevel();
-    script.push_back({{"tapObject", "ContinueArea"}});
-    script.push_back({{"wait", 5}});
-    // Four failed tries (a feeble shot, then the reset button) bring up the skip button.
-    for (int i = 0; i < 4; ++i) {
-        Append(script, Drag(win_->from, {win_->from[0], win_->from[1].get<float>() - 20}, 5));
-        script.push_back({{"wait", 2}});
-        script.push_back({{"tapObject", "ResetButton/Content"}});
-        script.push_back({{"wait", 3}});
-    }
-    script.push_back({{"tapObject", "SkipButton/Content"}});
-    script.push_back({{"wait", 6}});
-
+TEST_F(ScriptedRun, WinsALevelAndContinues) {
+    Json script = WinAndContinue();
+    Append(script, Drag(win_->from, win_->to, win_->frames));
+    script.push_back({{"wait", 1}});
     Outcome run = Play(script);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_FALSE(run.record.empty());
@@ -205,19 +202,7 @@ TEST_F(ScriptedRun, WinsContinuesAndSkipsALevel) {
     ASSERT_GT(finish1, start1);
     EXPECT_GT(Event(run.record, "end game", "status", "COMPLETE", start1), start1);
     // Continued: the second level is the one the next press starts.
-    int start2 = JavaCall(run.record, "startLevel", "classic_2", finish1);
-    ASSERT_GT(start2, finish1);
-    // Skipped: a rewarded video plays, and the level ends as skipped.
-    int skipped = Event(run.record, "end game", "death item", "SkipLevel", start2);
-    ASSERT_GT(skipped, start2);
-    // The device answers a rewarded video a second after it opens.
-    const double skippedAt = run.record[skipped]["t"];
-    int video = Find(run.record, [&](const Json& l) {
-        return Is(l, "java", "method", "openAd") && l["t"].get<double>() > skippedAt - 2;
-    });
-    EXPECT_GE(video, 0);
-    EXPECT_LT(video, skipped);
-    EXPECT_EQ(run.prefs["classic_LevelIndex"], "int\t2");
+    EXPECT_GT(JavaCall(run.record, "startLevel", "classic_2", finish1), finish1);
 
     // Each analytics event the game-stats provider got reaches its SDK as a design event,
     // and the stored occurrence counter agrees with the record.
@@ -228,8 +213,38 @@ TEST_F(ScriptedRun, WinsContinuesAndSkipsALevel) {
         if (Is(l, "analytics", "provider", "GameStats") && l["event"] == "end game") ++endGames;
         if (Is(l, "sdk", "sdk", "gameStats") && l["call"] == "designEvent") designed.push_back(l["args"][0]);
     }
+    EXPECT_FALSE(provided.empty());
     EXPECT_EQ(provided, designed);
     EXPECT_EQ(run.prefs["event_occurence_end game"], "int\t" + std::to_string(endGames));
+}
+
+TEST_F(ScriptedRun, SkipsALevelForARewardedVideo) {
+    // Four failed tries (a feeble shot, then the reset button) bring up the skip button.
+    Json script = Json::array({{{"wait", 3}}});
+    for (int i = 0; i < 4; ++i) {
+        Append(script, Drag(win_->from, {win_->from[0], win_->from[1].get<float>() - 20}, 5));
+        script.push_back({{"wait", 1}});
+        script.push_back({{"tapObject", "ResetButton/Content"}});
+        script.push_back({{"wait", 1.5}});
+    }
+    script.push_back({{"tapObject", "SkipButton/Content"}});
+    script.push_back({{"wait", 2.5}});
+    Outcome run = Play(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    int start1 = JavaCall(run.record, "startLevel", "classic_1");
+    ASSERT_GE(start1, 0);
+    EXPECT_LT(Event(run.record, "end game", "status", "COMPLETE"), 0);  // skipped, not won
+    int skipped = Event(run.record, "end game", "death item", "SkipLevel", start1);
+    ASSERT_GT(skipped, start1);
+    // The device answers a rewarded video a second after it opens.
+    const double skippedAt = run.record[skipped]["t"];
+    int video = Find(run.record, [&](const Json& l) {
+        return Is(l, "java", "method", "openAd") && l["t"].get<double>() > skippedAt - 2;
+    });
+    EXPECT_GE(video, 0);
+    EXPECT_LT(video, skipped);
+    EXPECT_EQ(run.prefs["classic_LevelIndex"], "int\t1");
 }
 
 // Two runs of one script with one seed tell the same story; only the events' fresh GUIDs differ.
@@ -250,10 +265,7 @@ TEST_F(ScriptedRun, RepeatsExactlyForOneSeed) {
 // The saved data a run dumps is where the next run picks up: a run that won level 1 and
 // moved on quits, and the next run's first press plays level 2.
 TEST_F(ScriptedRun, ADumpedGameContinuesInTheNextRun) {
-    Json script = WinFirstLevel();
-    script.push_back({{"tapObject", "ContinueArea"}});
-    script.push_back({{"wait", 5}});
-    Outcome won = Play(script, {}, "won");
+    Outcome won = Play(WinAndContinue(), {}, "won");
     ASSERT_EQ(won.exitCode, 0) << won.output;
     Json next = Json::array({{{"wait", 3}}});
     Append(next, Drag(win_->from, win_->to, win_->frames));
@@ -291,7 +303,7 @@ private:
 
 // Spots on the 1080 x 1920 screen: the home screen's shop and modes buttons, the end
 // screen's first level marker, and open sky, which the end screen dims.
-constexpr int kShopX = 270, kShopY = 1620, kModesX = 810, kModesY = 1620;
+constexpr int kShopX = 80, kShopY = 1600, kModesX = 1000, kModesY = 1600;  // clear of their labels
 constexpr int kMarkerX = 262, kMarkerY = 840, kSkyX = 540, kSkyY = 60;
 
 bool Orange(Rgb c) { return c.r > 200 && c.g > 100 && c.g < 200 && c.b < 80; }

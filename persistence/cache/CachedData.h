@@ -37,20 +37,15 @@ public:
     bool IsValid(JSONNodePtr& data) const;
     JSONArrayPtr GetJSONArray() const;
 
-    // The array's elements as records of T: converted once after a read from the store
-    // (the records replace the plain objects), the same records afterwards.
+    // The array's elements as records of T. Elements that are not yet records of T (read
+    // from the store, or cached as plain JSON in this run) are converted once and replace
+    // their element, so every later read hands out the same record objects.
     template <class T>
     std::optional<std::vector<std::shared_ptr<T>>> ConvertToList() {
-        using Ext = Velkor::Tools::Extensions::JSONExtensions;
         JSONArrayPtr array = GetJSONArray();
         if (array.IsAbsent()) return std::nullopt;
         std::vector<std::shared_ptr<T>> out;
-        if (FromCache) {
-            // The records replace the plain objects, so later reads share them.
-            if (auto converted = Ext::ConvertIntoList<T>(array)) out = *converted;
-        } else {
-            out = Ext::SetIntoList<T>(array);
-        }
+        for (int i = 0; i < array.Count(); ++i) out.push_back(RecordAt<T>(array, i));
         FromCache = false;
         return out;
     }
@@ -59,15 +54,17 @@ public:
     std::shared_ptr<T> Extract(const std::optional<std::string>& id) {
         JSONArrayPtr array = GetJSONArray();
         if (array.IsAbsent() || array.Count() == 0) return nullptr;
-        auto first = array->Get(0);
-        std::shared_ptr<T> record;
-        if (FromCache) {
-            record = Velkor::Tools::Extensions::JSONExtensions::ConvertInto<T>(first.AsObject(), id);
-        } else {
-            record = std::dynamic_pointer_cast<T>(first.shared());
-            if (!record && !first.IsNullLike()) throw std::bad_cast();
-        }
-        if (record) array->Set(0, JSONNodePtr(record));
+        if (array->Get(0).IsNullLike()) return nullptr;
+        return RecordAt<T>(array, 0, id);
+    }
+
+private:
+    template <class T>
+    static std::shared_ptr<T> RecordAt(const JSONArrayPtr& array, int i, const std::optional<std::string>& id = {}) {
+        JSONNodePtr item = array->Get(i);
+        if (auto record = std::dynamic_pointer_cast<T>(item.shared())) return record;
+        auto record = Velkor::Tools::Extensions::JSONExtensions::ConvertInto<T>(item.AsObject(), id);
+        array->Set(i, JSONNodePtr(record));
         return record;
     }
 };

@@ -181,6 +181,23 @@ TEST_F(DataCacheTest, RecordListsConvertOnceAndNullListsRemove) {
     EXPECT_FALSE(engine::Prefs::HasKey("points"));
 }
 
+// Typed reads of an envelope cached as plain JSON in this run see its records, as they
+// would after a restart, instead of an empty list or a bad_cast.
+TEST_F(DataCacheTest, PlainJSONCachedInThisRunReadsAsRecords) {
+    DataCache::CacheJSONArray("points", json::JSON::Parse(R"([{"x":1},{"x":2}])").AsArray());
+    DataCache::CacheJSONObject("point", json::JSON::Parse(R"({"x":7})").AsObject());
+    auto list = DataCache::GetList<Point>("points");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[1]->x, 2);
+    EXPECT_EQ((*list)[0], (*DataCache::GetList<Point>("points"))[0]);
+    std::shared_ptr<Point> one;
+    ASSERT_NO_THROW(one = DataCache::GetOne<Point>("point"));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->x, 7);
+    EXPECT_EQ(DataCache::GetOne<Point>("point"), one);
+}
+
 TEST_F(DataCacheTest, WritesFromAWorkerReachTheStoreAtTheNextFrame) {
     std::thread worker([] { DataCache::CacheValue("async", json::JSONNodePtr(8)); });
     worker.join();

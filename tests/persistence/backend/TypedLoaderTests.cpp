@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BackendFixture.h"
+#include "engine/storage/Prefs.h"
 #include "persistence/backend/DataLoader.h"
 #include "persistence/cache/DataCache.h"
 #include "persistence/staticdata/ShellStaticData.h"
@@ -158,6 +159,7 @@ TEST_F(TypedLoaderTest, AnAdministrativeForcedReadSkipsCacheAndBakedDataButStore
 
 TEST_F(TypedLoaderTest, NetworkRepliesWithoutTheWantedMemberOrCacheKey) {
     server.SetReply(200, Reply(R"({"one":"not an object","other":[]})"));
+    const auto before = engine::Prefs::Entries();
     auto list = DataLoader::GetList<Item>({.route = "/public/items", .dataKey = "items"});
     auto one = DataLoader::GetOne<Item>({.route = "/public/items", .dataKey = "one"});
     auto map = DataLoader::GetMap<Item>({.route = "/public/items", .dataKey = "missing"});
@@ -170,7 +172,7 @@ TEST_F(TypedLoaderTest, NetworkRepliesWithoutTheWantedMemberOrCacheKey) {
     EXPECT_EQ(one.Value(), nullptr);
     ASSERT_TRUE(map.IsResolved()) << RejectionText(map);
     EXPECT_TRUE(map.Value().empty());
-    EXPECT_TRUE(engine::Prefs::Entries().count("items") == 0);
+    EXPECT_EQ(engine::Prefs::Entries(), before) << "nothing is cached without a cache key";
 }
 
 TEST_F(TypedLoaderTest, MapsComeFromAValidCacheBakedDataOrTheNetworkNeverFromAnExpiredCopy) {

@@ -105,6 +105,17 @@ TEST(ScreensFlow, PanelsFollowTheFlowOneFrameLaterWithTheirGroups) {
         << "the home buttons stepped aside";
 }
 
+// The home panel opens before the game manager records the day's login.
+TEST(ScreensFlow, TheGreetingShowsOnTheFirstRunOfADayOnly) {
+    GameSession game;
+    ASSERT_TRUE(game.Start());
+    game.H().Advance(0.5);
+    EXPECT_EQ(Group("MainCanvas/HomePanel/HomeScreen").alpha, 1.f);
+    ASSERT_TRUE(game.Restart());
+    game.H().Advance(0.5);
+    EXPECT_EQ(Group("MainCanvas/HomePanel/HomeScreen").alpha, 0.f) << "a later run of the same day";
+}
+
 TEST(ScreensFlow, TheContinueGateAndWhatAContinueStores) {
     GameSession game;
     ASSERT_TRUE(game.Start());

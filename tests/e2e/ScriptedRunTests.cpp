@@ -79,9 +79,10 @@ class ScriptedRun : public ::testing::Test {
 protected:
     void SetUp() override {
         golf_ = GolfProgram();
-        if (golf_.empty() || !fs::exists(golf_)) GTEST_SKIP() << "no golf program at " << golf_;
+        // The build makes the program before the tests run: a missing one is a broken build.
+        ASSERT_TRUE(!golf_.empty() && fs::exists(golf_)) << "no golf program at " << golf_;
         win_ = Solution("Classic_01");
-        if (!win_) GTEST_SKIP() << "no solution for Classic_01 in tests/e2e/solutions.json";
+        ASSERT_TRUE(win_) << "no solution for Classic_01 in tests/e2e/solutions.json";
         dir_ = fs::temp_directory_path() / ("scripted-run-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);

@@ -2,30 +2,47 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
+namespace {
+// Bumped by every change of any local pose; a cached world matrix older than it is redone.
+// One counter for all transforms keeps a child's cache honest when an ancestor moves,
+// without each transform tracking its descendants. Never reset: versions only grow.
+uint64_t gPoses = 1;
+}  // namespace
+
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (p != localPosition_) ++gPoses;
     localPosition_ = p;
     hasChanged = true;
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion normalised = glm::normalize(q);
+    if (normalised != localRotation_) ++gPoses;
+    localRotation_ = normalised;
     hasChanged = true;
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    if (s != localScale_) ++gPoses;
     localScale_ = s;
     hasChanged = true;
 }
 
+// Reparenting is a hierarchy change, which the runtime's structure version counts.
 Matrix4 Transform::LocalToWorldMatrix() const {
+    const uint64_t structure = Runtime::StructureVersion();
+    if (worldPoses_ == gPoses && worldStructure_ == structure) return world_;
     Matrix4 local = glm::translate(Matrix4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(Matrix4(1.f), localScale_);
-    if (auto* p = Parent()) return p->LocalToWorldMatrix() * local;
-    return local;
+    world_ = Parent() ? Parent()->LocalToWorldMatrix() * local : local;
+    worldPoses_ = gPoses;
+    worldStructure_ = structure;
+    return world_;
 }
 
 Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }

@@ -64,6 +64,12 @@ private:
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
+    // The world matrix as last worked out, with the pose and hierarchy versions it was
+    // worked out under. A UI frame asks for the same matrices hundreds of times (four
+    // corners per glyph, each walking up to its canvas) between two pose changes.
+    mutable Matrix4 world_{1.f};
+    mutable uint64_t worldPoses_ = 0;
+    mutable uint64_t worldStructure_ = 0;
 };
 
 }  // namespace engine

@@ -15,6 +15,16 @@ static const auto reg = reflect::Register<RectTransform, Transform>("engine.Rect
                             .Field("sizeDelta", &RectTransform::sizeDelta)
                             .Field("anchoredPosition", &RectTransform::anchoredPosition);
 
+namespace {
+// The layout pass in progress (0: none), and the last one handed out; never reset, so a
+// rect's remembered pass can never match a later one by accident.
+uint64_t gPass = 0;
+uint64_t gLastPass = 0;
+}  // namespace
+
+RectTransform::LayoutPass::LayoutPass() { gPass = ++gLastPass; }
+RectTransform::LayoutPass::~LayoutPass() { gPass = 0; }
+
 RectTransform& RectTransform::Create(std::string name, SceneObject* parent) {
     return Ensure(SceneObject::Create(std::move(name), parent));
 }
@@ -39,9 +49,15 @@ Vector2 RectTransform::ParentSize() {
 }
 
 Rect RectTransform::GetRect() {
+    if (gPass && rectPass_ == gPass) return rect_;
     Drive();
     Vector2 size = ParentSize() * (anchorMax - anchorMin) + sizeDelta;
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    Rect rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    if (gPass) {
+        rect_ = rect;
+        rectPass_ = gPass;
+    }
+    return rect;
 }
 
 Vector2 RectTransform::AnchorReference() {
@@ -77,6 +93,10 @@ void RectTransform::Stretch() {
 }
 
 void RectTransform::SyncPose() {
+    if (gPass) {
+        if (posePass_ == gPass) return;
+        posePass_ = gPass;
+    }
     if (auto* p = ParentRect()) p->SyncPose();
     Drive();
     Vector3 local = LocalPosition();

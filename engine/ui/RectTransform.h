@@ -50,6 +50,17 @@ public:
     // Updates this rect's local position (and its parents') from the layout fields.
     void SyncPose();
 
+    // While one is alive nothing may change a rect's layout fields: each rect and pose is
+    // then worked out once instead of once per graphic that asks (every glyph of a label
+    // asks for its whole chain of parents). The UI batcher holds one while it collects.
+    class LayoutPass {
+    public:
+        LayoutPass();
+        ~LayoutPass();
+        LayoutPass(const LayoutPass&) = delete;
+        LayoutPass& operator=(const LayoutPass&) = delete;
+    };
+
 private:
     void Drive();
     Vector2 ParentSize();
@@ -57,6 +68,9 @@ private:
     void SyncChildren();
     Vector2 applied_{0.f};
     bool appliedValid_ = false;
+    uint64_t rectPass_ = 0;
+    uint64_t posePass_ = 0;
+    Rect rect_;
 };
 
 }  // namespace engine

@@ -61,10 +61,14 @@ TEST_F(ClassicGame, AWonLevelFromTheFirstTouchToTheNextLevel) {
     EXPECT_TRUE(game.GetBall().IsTraveling);
     EXPECT_FALSE(game.GetBall().Body()->isKinematic);
     EXPECT_GT(glm::length(game.GetBall().Body()->Velocity()), 1.f) << "launched with an impulse";
+    h.Advance(0.3);  // the analytics center hands events over on its own polling
+    auto started = game.AnalyticsNamed("start game");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(Pick(started[0], {"mode", "level"}), (std::vector<std::string>{"mode=classic", "level=0"}));
     EXPECT_EQ(Plays(h, "shot"), 1);
     EXPECT_EQ(GameSession::Java().Count("shockPhone"), 1u);
 
-    ASSERT_TRUE(game.WaitFor("OnWinCurrentLevel", 10));
+    ASSERT_TRUE(game.StepUntil([&] { return game.Count("OnWinCurrentLevel") > 0; }, 10));
     // The flow takes the win after the frame's updates, in the frame of the win.
     EXPECT_EQ(Since(game.Events(), before),
               (std::vector<std::string>{"OnStartAiming", "State:2", "OnLaunchedBall", "OnBallEnteredHole",

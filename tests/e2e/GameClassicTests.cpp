@@ -5,9 +5,11 @@
 
 #include "device/CallLog.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/RectTransform.h"
 #include "game/aiming/PlayerController.h"
 #include "game/ball/Ball.h"
 #include "game/basics/GameEvents.h"
@@ -99,6 +101,31 @@ TEST_F(ClassicGame, AWonLevelFromTheFirstTouchToTheNextLevel) {
     EXPECT_TRUE(game.WaitFor("OnLoadedLevelFinishedTransition", 3));
     EXPECT_TRUE(game.WaitUntilAimable());
     EXPECT_FALSE(LevelManager::InTransition);
+}
+
+// The arrow lies on the course from the ball along the aim, its outline the full length and
+// its fill as long as the strength.
+TEST_F(ClassicGame, TheAimArrowPointsFromTheBallAlongTheAim) {
+    auto& h = game.H();
+    h.Fingers().Down({540.f, 960.f}).Move({0.f, -112.f}, 4);
+    game.StepUntil([&] { return h.Fingers().Done(); }, 1);
+    h.Step();
+    const engine::Vector3 aim = game.Player().CurrentAim();
+    ASSERT_GT(glm::length(aim), 1.f);
+    auto* outline = dynamic_cast<engine::RectTransform*>(
+        &engine::SceneObject::Find("AimArrow")->FindChild("Arrow/Outline")->GetTransform());
+    auto* inside = dynamic_cast<engine::RectTransform*>(
+        &engine::SceneObject::Find("AimArrow")->FindChild("Arrow/Inside")->GetTransform());
+    ASSERT_TRUE(outline && inside);
+    auto corners = outline->GetWorldCorners();
+    const engine::Vector3 base = (corners[0] + corners[3]) * 0.5f, tip = (corners[1] + corners[2]) * 0.5f;
+    EXPECT_LT(glm::length(base - game.BallPosition()), 0.05f);
+    EXPECT_NEAR(glm::length(tip - base), 10.f, 0.05f) << "the outline is as long as the longest aim";
+    EXPECT_GT(glm::dot(glm::normalize(tip - base), glm::normalize(aim)), 0.99f);
+    auto fill = inside->GetWorldCorners();
+    EXPECT_NEAR(glm::length((fill[1] + fill[2]) * 0.5f - (fill[0] + fill[3]) * 0.5f), glm::length(aim), 0.05f);
+    h.Fingers().Up();
+    h.Step(2);
 }
 
 // A shot that leaves the course ends in the level's lose volume under it.

@@ -3,6 +3,7 @@
 // it and the level-solutions test replays the recorded shots with it, so both put a level
 // in play and release the finger in exactly the same frames.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,8 +46,10 @@ struct Drag {
     int frames = 10;
 };
 
+// Drags are recorded in whole pixels, as a touch screen reports them.
 inline nlohmann::json ToJson(const Drag& d) {
-    return {{"from", {d.from.x, d.from.y}}, {"to", {d.to.x, d.to.y}}, {"frames", d.frames}};
+    auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+    return {{"from", {px(d.from.x), px(d.from.y)}}, {"to", {px(d.to.x), px(d.to.y)}}, {"frames", d.frames}};
 }
 
 inline Drag DragFromJson(const nlohmann::json& j) {

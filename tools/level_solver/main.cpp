@@ -2,11 +2,14 @@
 // headless game, and records it in tests/e2e/solutions.json.
 //
 //   level_solver [--out FILE] [--shard K/N] [--keep] [NAME...]
+//   level_solver --probe NAME HEADING LENGTH
 //
 // NAME limits the run to some templates; --shard K/N takes every N-th template from the
 // K-th (0-based) so several processes can share the work; --keep leaves entries of FILE
-// that still replay untouched. FILE is updated in place: entries of templates not solved
-// in this run are kept.
+// that still replay untouched. FILE is updated in place: entries of templates outside the
+// run are kept, and a template that finds no shot loses its entry (the test then names it).
+// --probe plays one aim (heading in degrees from world +z toward +x, length in world
+// units) and tells where the ball went.
 //
 // The search works in the aim's own terms, a heading and a length in world units, and
 // turns each into the drag the player controller reads back as that aim (its sensitivity,
@@ -109,6 +112,12 @@ public:
     }
 
     int Shots() const { return shots_; }
+    // The harness resets every static of the runtime, so only one may live at a time:
+    // the session lets go of its game before a replay starts another.
+    void Close() {
+        h_.reset();
+        spoiled_ = true;
+    }
 
 private:
     LevelName level_;
@@ -172,6 +181,7 @@ std::optional<Found> Solve(const LevelName& level, std::string& why) {
                       Aim{a.heading, a.length - 0.15f}, Aim{a.heading, a.length + 0.15f}})
             n += hits(b) ? 1 : 0;
         if (best && best->neighbours >= n) return false;
+        s.Close();
         if (!Replays(level, d)) return false;
         best = Found{d, n};
         std::cerr << "  " << level.name << ": hit at heading " << a.heading << ", length " << a.length << " ("
@@ -221,17 +231,20 @@ int Probe(const LevelName& level, Aim a) {
               << "; drag to " << d.to.x << "," << d.to.y << "\n";
     Ball* ball = levelplay::TheBall();
     std::cerr << "ball at " << engine::math::ToString(ball->GetTransform().Position()) << "\n";
-    h.Fingers().Down(d.from).Move(d.to - d.from, d.frames).Up();
-    for (int i = 0; i < 8; ++i) {
-        h.Step(d.frames / 4 + 1);
-        std::cerr << "  frame " << i << ": in game " << PlayerController::InGame << ", travelling " << ball->IsTraveling
-                  << ", ball " << engine::math::ToString(ball->GetTransform().Position()) << "\n";
-    }
-    Outcome o = levelplay::Shoot(h, level, Drag{d.from, d.from, 1}, 8.f);
+    Outcome o = levelplay::Shoot(h, level, d);
     std::cerr << "won " << o.won << ", hole " << o.enteredHole << ", fell " << o.fell << ", closest " << o.closest
               << ", ball " << engine::math::ToString(ball->GetTransform().Position()) << "\n";
     for (const auto& line : h.Console()) std::cerr << "  | " << line.text << "\n";
     return 0;
+}
+
+// One template a line, so a re-solved level shows as a one-line change.
+std::string Format(const nlohmann::json& solutions) {
+    std::string out = "{\n";
+    for (auto it = solutions.begin(); it != solutions.end(); ++it)
+        out += "  " + nlohmann::json(it.key()).dump() + ": " + it.value().dump() +
+               (std::next(it) == solutions.end() ? "\n" : ",\n");
+    return out + "}\n";
 }
 
 }  // namespace
@@ -291,8 +304,8 @@ int main(int argc, char** argv) {
         }
         solutions[level.name] = levelplay::ToJson(found->drag);
         std::cerr << level.name << ": solved\n";
-        std::ofstream(out) << solutions.dump(1) << "\n";
+        std::ofstream(out) << Format(solutions);
     }
-    std::ofstream(out) << solutions.dump(1) << "\n";
+    std::ofstream(out) << Format(solutions);
     return failures == 0 ? 0 : 1;
 }

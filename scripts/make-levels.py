@@ -749,8 +749,8 @@ SURPRISE = [
     course("Surprise_02", pads=[pad(0, -4, 4, 6, rim="SEW"), ramp(0, -1, 3, 2.5, 1.0, rim="EW"),
                                   pad(0, 9, 6, 6, rim="NEW")],
            start=(0, -6), holes=[hole(0, 9.5)], pieces=[booster(0, -3, 0, force=12)]),
-    course("Surprise_03", pads=[pad(0, -4, 4, 4, rim="SEW"), pad(0, 8, 4, 4, rim="NEW")],
-           start=(0, -5), holes=[hole(0, 8.5)], pieces=[tiles(0, 2, 3, 8, size=1.0)]),
+    course("Surprise_03", pads=[pad(0, -4, 4, 4, rim="SEW"), pad(0, 5, 4, 6, rim="NEW")],
+           start=(0, -5), holes=[hole(0, 5)], pieces=[tiles(0, 0, 3, 4, size=1.0)]),
 ]
 
 STAR = [

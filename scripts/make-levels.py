@@ -54,6 +54,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 LEVELS = os.path.join(ROOT, "assets", "Prefabs", "Levels")
 MATERIALS = "Materials/Levels/"
 HOLE_ANIMATOR = "Prefabs/Levels/Special/Anim/Hole"
+FRAMING_PITCH = 55
 # The screens' level-number display, nested in every level; 5 is its display component.
 COUNTER_TEMPLATE = "Prefabs/Screens/WorldLevelCounter"
 COUNTER_DISPLAY_ID = 5
@@ -502,7 +503,7 @@ class CourseBuilder:
         for k, dz in enumerate((-0.3, 0.25)):
             for side in (-1, 1):
                 t.block(f"Chevron{k}{'LR'[side > 0]}", b, (side * 0.22, 0.025, dz),
-                        (0.5, 0.02, 0.12), "BoosterArrow", collider=False, rot=(0, side * -40, 0))
+                        (0.5, 0.02, 0.12), "BoosterArrow", collider=False, rot=(0, side * 40, 0))
 
     def piece_portal(self, parent, i, p):
         t = self.t
@@ -628,12 +629,7 @@ class CourseBuilder:
         if self.d["camera"]:
             eye, look = self.d["camera"]
         else:
-            sx, sz = self.d["start"]
-            length = max(z1 - sz, 4.0)
-            width = x1 - x0
-            span = max(length, width * 1.6)
-            look = ((x0 + x1) / 2, 0.0, sz + length * 0.45)
-            eye = (look[0], 0.75 * span + 3.0, sz - 0.35 * span - 2.5)
+            eye, look = self.framing()
         rig = t.obj("StartView", parent)
         cam = t.obj("View", rig, pos=eye, rot=look_euler(eye, look))
         c = t.comp(cam, "engine.Camera", fieldOfView=60)
@@ -646,6 +642,19 @@ class CourseBuilder:
              "transform": {"position": vec((x0 + x1) / 2, 1.0, z1 + 1.2)}}
         self.t.objects.append(o)
         return o
+
+    def framing(self):
+        """A view from behind the start at 55 degrees that shows the whole course in the
+        screen's middle band (the menus cover about the top quarter and the bottom eighth
+        of a portrait screen), for the game camera's 50 degree vertical field of view."""
+        x0, x1, z0, z1 = self.bounds
+        near = min(z0, self.d["start"][1] - 0.8)
+        length, width = z1 - near, x1 - x0
+        distance = max(1.7 * length, 2.8 * width, 9.0)
+        look = ((x0 + x1) / 2, 0.0, (near + z1) / 2 - 0.06 * length)
+        pitch = math.radians(FRAMING_PITCH)
+        eye = (look[0], distance * math.sin(pitch), look[2] - distance * math.cos(pitch))
+        return eye, look
 
     def lose_volume(self, parent):
         x0, x1, z0, z1 = self.bounds

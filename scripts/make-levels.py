@@ -15,18 +15,23 @@ Description of one course (all lengths in world units, positions (x, z) on the f
   course(name, pads=[...], start=(x, z), holes=[...], pieces=[...], yaw=0, camera=None,
          snap=16)
 
+pads, the playing surface:
   pad(x, z, w, d, y=0, rim="NSEW", mat="Fairway")
       a floor slab whose top is at height y, centred on (x, z), w wide (x) and d deep (z);
       rim lists the edges that get a low wall: N = far (+z), S = near, E = right, W = left.
   ramp(x, z0, w, length, rise, y=0, rim="EW")
-      a slope along +z from z0, climbing `rise` over `length`, starting at height y.
+      a slope along +z from z0, climbing `rise` (negative: falling) over `length`,
+      starting at height y.
+  Rims stop where another pad or ramp carries the course on; rims and walls bounce.
+holes:
+  hole(x, z, difficulty="Easy")
+      a cup cut in the pad under it, with its flags, reward card, victory trigger and
+      snapping zone; the first hole is the level's main hole.
+pieces:
   wall(x, z, w, d, h=0.5, y=0, mat="Wall", yaw=0)
       a block standing on height y (obstacles, bank walls).
-  hole(x, z, difficulty="Easy")
-      a cup cut in the pad under it, with its flag, victory trigger and snapping zone;
-      the first hole is the level's main hole.
   star(x, z, y=0.45, mover=None)          a collectible star; mover = [(x, z), ...] loop.
-  booster(x, z, heading, force=9, w=1.4, d=1.4, y=0)
+  booster(x, z, heading, force=9, w=1.4, d=1.4)
       a pad that sends the ball along `heading` (degrees from +z toward +x).
   portal((x, z), (x, z), heading=None)
       enter at the first point, leave at the second; with a heading the ball leaves
@@ -36,13 +41,15 @@ Description of one course (all lengths in world units, positions (x, z) on the f
   camera_zone(x, z, w, d, eye=(x, y, z), look=(x, y, z))
       a zone that moves the view to another pose when the ball rolls in.
   tiles(x, z, cols, rows, size=1.0, y=0)  falling tiles (a grid centred on (x, z)).
-  pins(x, z, rows=3, spacing=0.5, y=0)    bowling pins in a triangle pointing at -z.
+  pins(x, z, rows=3, spacing=0.5)         bowling pins in a triangle pointing at -z.
   spinner(x, z, y=0)                      a decorative windmill turning on its own.
-  tree(x, z) / bunker(x, z, r)            scenery off the playing surface.
+  tree(x, z)                              scenery beside the course.
+  bunker(x, z, r=1)                       a sand patch drawn on the pad (no effect on play).
 
 camera=(eye, look) overrides the start view, given in course coordinates; by default it
 is placed behind the start, high enough to see the whole course on a portrait screen.
-A lose volume is put under every course.
+Every course also gets a lose volume under it and the level-number display past its far
+end.
 """
 
 import json
@@ -101,8 +108,8 @@ def star(x, z, y=0.45, mover=None):
     return {"kind": "star", "x": x, "z": z, "y": y, "mover": mover}
 
 
-def booster(x, z, heading, force=9.0, w=1.4, d=1.4, y=0.0):
-    return {"kind": "booster", "x": x, "z": z, "heading": heading, "force": force, "w": w, "d": d, "y": y}
+def booster(x, z, heading, force=9.0, w=1.4, d=1.4):
+    return {"kind": "booster", "x": x, "z": z, "heading": heading, "force": force, "w": w, "d": d}
 
 
 def portal(a, b, heading=None):
@@ -125,8 +132,8 @@ def tiles(x, z, cols, rows, size=1.0, y=0.0):
     return {"kind": "tiles", "x": x, "z": z, "cols": cols, "rows": rows, "size": size, "y": y}
 
 
-def pins(x, z, rows=3, spacing=0.5, y=0.0):
-    return {"kind": "pins", "x": x, "z": z, "rows": rows, "spacing": spacing, "y": y}
+def pins(x, z, rows=3, spacing=0.5):
+    return {"kind": "pins", "x": x, "z": z, "rows": rows, "spacing": spacing}
 
 
 def spinner(x, z, y=0.0):
@@ -580,7 +587,7 @@ class CourseBuilder:
     def piece_pins(self, parent, i, p):
         t = self.t
         group = t.obj(f"Pins{i}", parent)
-        y = self.floor_at(p["x"], p["z"]) if p["y"] is None else p["y"]
+        y = self.floor_at(p["x"], p["z"])
         n = 0
         for row in range(p["rows"]):
             for k in range(row + 1):

@@ -173,7 +173,7 @@ bool PlainNumber(std::string_view token, double& out) {
 // The node a finished token gives (ParseElement's first half); absent for "null".
 JSONNodePtr TokenNode(detail::NodeMaker& make, std::string_view token, bool quoted) {
     if (quoted) {
-        return make.String(std::string(token));
+        return make.String(token);
     }
     double d = 0;
     if (PlainNumber(token, d)) {
@@ -191,7 +191,7 @@ JSONNodePtr TokenNode(detail::NodeMaker& make, std::string_view token, bool quot
     if (NumberText::Read(token, d)) {
         return make.Number(d);
     }
-    return make.String(std::string(token));
+    return make.String(token);
 }
 
 // The text of the token being read. Most tokens are one run of the input, so they stay a

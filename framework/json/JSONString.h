@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/json/JSONNode.h"
+#include "framework/json/NodeArena.h"
 
 namespace Velkor::Libs::JSON {
 
@@ -10,31 +11,41 @@ namespace Velkor::Libs::JSON {
 // writes as "" and its binary form is the empty text.
 class JSONString final : public JSONNode {
 public:
-    explicit JSONString(std::string aData) : m_Data(std::move(aData)) {}
+    // The text's own storage: in a read document's arena, else on the heap.
+    using Text = std::basic_string<char, std::char_traits<char>, detail::StorageAllocator<char>>;
+
+    explicit JSONString(std::string_view aData) : m_Data(aData) {}
+    explicit JSONString(const std::string& aData) : m_Data(aData) {}
+    explicit JSONString(const char* aData) : m_Data(aData) {}
+    // A document's reader keeps the texts longer than the small-string buffer in its arena:
+    // one heap block per such text, and its release, were a tenth of reading a document of
+    // mostly texts.
+    JSONString(std::string_view aData, detail::NodeArena& arena)
+        : m_Data(aData, detail::StorageAllocator<char>(arena)) {}
     explicit JSONString(std::nullopt_t) : m_HasData(false) {}
     static JSONStringPtr Make(std::string aData) { return JSONStringPtr(std::make_shared<JSONString>(std::move(aData))); }
 
     JSONNodeType Tag() const override { return JSONNodeType::String; }
     bool IsString() const override { return true; }
-    std::string Value() const override { return m_Data; }
+    std::string Value() const override { return std::string(m_Data); }
     void Value(std::string_view v) override {
         m_Data.assign(v);
         m_HasData = true;
     }
     bool HasData() const { return m_HasData; }
-    const std::string& Data() const { return m_Data; }
+    std::string_view Data() const { return m_Data; }
     bool TextIsEmpty() const override { return m_Data.empty(); }
 
     void WriteToStringBuilder(std::string& aSB, int aIndent, int aIndentInc, JSONTextMode aMode) const override;
     void Serialize(BinaryWriter& aWriter) const override;
     bool Equals(const JSONNode& other) const override;
     bool EqualsText(std::string_view text) const override { return m_HasData && m_Data == text; }
-    std::size_t GetHashCode() const override { return std::hash<std::string>()(m_Data); }
+    std::size_t GetHashCode() const override { return std::hash<std::string_view>()(m_Data); }
 
 private:
     // The flag first: it fits in the base's tail padding, which keeps the node 8 bytes smaller.
     bool m_HasData = true;
-    std::string m_Data;
+    Text m_Data;
 };
 
 }  // namespace Velkor::Libs::JSON

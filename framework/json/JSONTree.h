@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/json/JSONArray.h"
@@ -50,9 +51,8 @@ class NodeMaker {
 public:
     explicit NodeMaker(std::size_t sizeHint);
 
-    JSONNodePtr String(const std::string& text) { return JSONNodePtr(std::allocate_shared<JSONString>(m_Strings, text)); }
-    JSONNodePtr String(std::string&& text) {
-        return JSONNodePtr(std::allocate_shared<JSONString>(m_Strings, std::move(text)));
+    JSONNodePtr String(std::string_view text) {
+        return JSONNodePtr(std::allocate_shared<JSONString>(m_Strings, text, m_Strings.Arena()));
     }
     JSONNodePtr Number(double value) { return JSONNodePtr(std::allocate_shared<JSONNumber>(m_Numbers, value)); }
     JSONNodePtr Bool(bool value) { return JSONNodePtr(std::allocate_shared<JSONBool>(m_Bools, value)); }

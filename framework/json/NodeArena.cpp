@@ -97,17 +97,6 @@ void NodeArena::Grow(std::size_t atLeast) {
     m_NextSize = std::min(m_NextSize * 2, kMaxBlock);
 }
 
-void* NodeArena::Allocate(std::size_t bytes, std::size_t align) {
-    // Room for the worst padding is asked for up front, so the pointer never passes the end.
-    if (std::size_t(m_End - m_Next) < bytes + align) {
-        Grow(bytes + align);
-    }
-    auto p = reinterpret_cast<std::uintptr_t>(m_Next);
-    auto* aligned = m_Next + (((p + align - 1) & ~(std::uintptr_t(align) - 1)) - p);
-    m_Next = aligned + bytes;
-    return aligned;
-}
-
 bool NodeArena::Owns(const void* p) const {
     auto at = reinterpret_cast<std::uintptr_t>(p);
     for (const Block& block : m_Blocks) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -33,7 +34,18 @@ public:
     NodeArena& operator=(const NodeArena&) = delete;
     ~NodeArena();
 
-    void* Allocate(std::size_t bytes, std::size_t align);
+    // Inline: every node and every container's storage passes here, and a call per node
+    // showed in the parse's profile.
+    void* Allocate(std::size_t bytes, std::size_t align) {
+        // Room for the worst padding is asked for up front, so the pointer never passes the end.
+        if (std::size_t(m_End - m_Next) < bytes + align) [[unlikely]] {
+            Grow(bytes + align);
+        }
+        auto p = reinterpret_cast<std::uintptr_t>(m_Next);
+        auto* aligned = m_Next + (((p + align - 1) & ~(std::uintptr_t(align) - 1)) - p);
+        m_Next = aligned + bytes;
+        return aligned;
+    }
     // A node's memory: counted, so the arena lives while the node does.
     void* AllocateNode(std::size_t bytes, std::size_t align) {
         m_Live.store(m_Live.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

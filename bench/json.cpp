@@ -98,6 +98,20 @@ void ParseOurs(benchmark::State& s) {
     s.SetLabel(kNames[s.range(0)]);
 }
 
+// The same parse with the document's teardown left out of the time, to tell the two apart.
+void ParseOursNoTeardown(benchmark::State& s) {
+    const std::string& doc = Doc(int(s.range(0)));
+    for (auto _ : s) {
+        auto root = JSON::Parse(doc);
+        benchmark::DoNotOptimize(root.get());
+        s.PauseTiming();
+        root.reset();
+        s.ResumeTiming();
+    }
+    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
+    s.SetLabel(kNames[s.range(0)]);
+}
+
 void ParseNlohmann(benchmark::State& s) {
     const std::string& doc = Doc(int(s.range(0)));
     for (auto _ : s) {
@@ -161,6 +175,7 @@ void WriteRapidJSON(benchmark::State& s) {
 }
 
 BENCHMARK(ParseOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseOursNoTeardown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseNlohmann)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseRapidJSON)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

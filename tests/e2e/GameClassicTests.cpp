@@ -50,9 +50,9 @@ struct ClassicGame : ::testing::Test {
 };
 
 TEST_F(ClassicGame, AWonLevelFromTheFirstTouchToTheNextLevel) {
-    auto& h = game.H();
     const auto shot = game.WinningShot();
     ASSERT_TRUE(shot && game.WaitUntilAimable());
+    auto& h = game.H();  // the search's fresh run brought a new harness
     GameSession::Java().Clear();
     const size_t before = game.Events().size();
 

@@ -191,16 +191,18 @@ bool GameSession::DropIntoLose() {
     return false;
 }
 
+bool GameSession::Fresh(const engine::PrefEntries& stored) {
+    harness_.reset();
+    harness_ = std::make_unique<engine::testing::Harness>();
+    engine::Prefs::ReplaceAll(stored);
+    events_.clear();
+    analytics_.clear();
+    return Start(scene_) && WaitUntilAimable();
+}
+
 std::optional<Shot> GameSession::SearchShot(int holeIndex) {
     const engine::PrefEntries stored = engine::Prefs::Entries();
-    auto fresh = [&] {
-        harness_.reset();
-        harness_ = std::make_unique<engine::testing::Harness>();
-        engine::Prefs::ReplaceAll(stored);
-        events_.clear();
-        analytics_.clear();
-        return Start(scene_) && WaitUntilAimable();
-    };
+    auto fresh = [&] { return Fresh(stored); };
     std::optional<Shot> found;
     if (!fresh()) return found;
     const LevelController* level = Level();
@@ -231,8 +233,9 @@ std::optional<Shot> GameSession::SearchShot(int holeIndex) {
     return found;
 }
 
+// Either way the caller gets a fresh run of the stored state, so it can rely on that.
 std::optional<Shot> GameSession::WinningShot() {
-    if (auto shot = Solution(LevelName())) return shot;
+    if (auto shot = Solution(LevelName())) return Fresh(engine::Prefs::Entries()) ? shot : std::nullopt;
     return SearchShot();
 }
 

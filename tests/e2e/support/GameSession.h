@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/storage/Prefs.h"
 #include "engine/testing/Harness.h"
 
 namespace device {
@@ -79,7 +80,8 @@ public:
     // straight shots in fresh runs over the stored settings as they are now. Ends in a
     // fresh run of that state.
     std::optional<Shot> SearchShot(int holeIndex = -1);
-    // The recorded solution of the level in play, else SearchShot's answer.
+    // The recorded solution of the level in play, else SearchShot's answer; like SearchShot
+    // it ends in a fresh run of the stored settings as they are now.
     std::optional<Shot> WinningShot();
 
     // Recorded names, in order: game bus events by their field name ("OnWinCurrentLevel"),
@@ -112,6 +114,8 @@ public:
 
 private:
     void Record();
+    // Ends this run and starts a new one over `stored`, ready for a press.
+    bool Fresh(const engine::PrefEntries& stored);
     std::unique_ptr<engine::testing::Harness> harness_;
     std::string scene_ = "Game";
     std::vector<std::string> events_;

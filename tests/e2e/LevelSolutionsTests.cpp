@@ -1,12 +1,20 @@
 // Every level template can be won: the shot recorded for it in solutions.json (found by
 // tools/level_solver) sinks it in the real game scene, played headless with a scripted
-// finger. A template without a shot, or a shot for a template that is gone, fails too.
+// finger; every hole of a special level has a shot of its own, since the level ends only
+// when all are taken. A template or hole without a shot, or a shot for one that is gone,
+// fails too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "tools/level_solver/LevelPlay.h"
+
+namespace levelplay {
+// Failures name the level, not the bytes of the parameter.
+void PrintTo(const LevelName& level, std::ostream* os) { *os << level.Key(); }
+}  // namespace levelplay
 
 namespace {
 
@@ -28,9 +36,9 @@ const nlohmann::json& Solutions() {
 std::vector<levelplay::LevelName> Cases() {
     std::vector<levelplay::LevelName> cases = levelplay::AllLevels(engine::Resources::Root());
     std::set<std::string> known;
-    for (const auto& l : cases) known.insert(l.name);
+    for (const auto& l : cases) known.insert(l.Key());
     for (auto it = Solutions().begin(); it != Solutions().end(); ++it)
-        if (!known.count(it.key())) cases.push_back({"", it.key()});
+        if (!known.count(it.key())) cases.push_back({"", it.key(), ""});
     return cases;
 }
 
@@ -38,9 +46,9 @@ class LevelSolutions : public testing::TestWithParam<levelplay::LevelName> {};
 
 TEST_P(LevelSolutions, TheRecordedShotSinksTheLevel) {
     const levelplay::LevelName& level = GetParam();
-    ASSERT_FALSE(level.folder.empty()) << level.name << " has a recorded shot but no template";
-    ASSERT_TRUE(Solutions().contains(level.name)) << "no recorded shot for " << level.name << ": run level_solver";
-    levelplay::Drag drag = levelplay::DragFromJson(Solutions()[level.name]);
+    ASSERT_FALSE(level.folder.empty()) << level.name << " has a recorded shot but no template or hole";
+    ASSERT_TRUE(Solutions().contains(level.Key())) << "no recorded shot for " << level.Key() << ": run level_solver";
+    levelplay::Drag drag = levelplay::DragFromJson(Solutions()[level.Key()]);
 
     engine::testing::Harness h;
     ASSERT_TRUE(levelplay::UsesGameScene()) << "the game scene is missing";
@@ -50,8 +58,11 @@ TEST_P(LevelSolutions, TheRecordedShotSinksTheLevel) {
     ASSERT_EQ(why, "");
 
     levelplay::Outcome o = levelplay::Shoot(h, level, drag);
-    EXPECT_TRUE(o.enteredHole) << level.name << ": the ball ended " << o.closest << " from its goal"
+    EXPECT_TRUE(o.enteredHole) << level.Key() << ": the ball ended " << o.closest << " from its goal"
                                << (o.fell ? ", in a lose volume" : "");
+    if (!level.hole.empty()) {
+        EXPECT_EQ(o.holeDifficulty, level.hole) << level.Key() << ": the shot took another hole";
+    }
     // A special level's holes pay coins instead of winning it.
     if (level.folder != "Special") {
         EXPECT_TRUE(o.won) << level.name << ": entered a hole without winning";
@@ -59,6 +70,10 @@ TEST_P(LevelSolutions, TheRecordedShotSinksTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTemplates, LevelSolutions, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<levelplay::LevelName>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<levelplay::LevelName>& info) {
+                             std::string name = info.param.Key();
+                             std::replace(name.begin(), name.end(), '#', '_');
+                             return name;
+                         });
 
 }  // namespace

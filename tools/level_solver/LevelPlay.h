@@ -60,11 +60,40 @@ inline Drag DragFromJson(const nlohmann::json& j) {
     return d;
 }
 
+// A level to sink, or in a special level one of its holes ("Easy", "Medium", "Hard"): the
+// player has to take every hole of a special level to finish it, so each hole gets a shot
+// of its own, recorded as "<name>#<difficulty>".
 struct LevelName {
     std::string folder;  // "Classic", "Special", ...
     std::string name;    // "Classic_01"
+    std::string hole;    // empty: any hole
     std::string AssetPath() const { return "Prefabs/Levels/" + folder + "/" + name; }
+    std::string Key() const { return hole.empty() ? name : name + "#" + hole; }
 };
+
+inline const char* DifficultyName(HoleDifficultyType d) {
+    switch (d) {
+        case HoleDifficultyType::Easy: return "Easy";
+        case HoleDifficultyType::Medium: return "Medium";
+        case HoleDifficultyType::Hard: return "Hard";
+    }
+    return "";
+}
+
+// The difficulties of a template's holes, read from its file.
+inline std::vector<std::string> HoleDifficulties(const fs::path& file) {
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_object() || !doc["objects"].is_array()) return out;
+    for (const auto& o : doc["objects"])
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "HoleController") {
+                int d = c.contains("fields") ? c["fields"].value("difficultyType", 0) : 0;
+                out.push_back(DifficultyName(static_cast<HoleDifficultyType>(d)));
+            }
+    return out;
+}
 
 inline const std::vector<std::string>& Folders() {
     static const std::vector<std::string> folders{"Classic", "Special", "Surprise", "Star", "Speed", "Pipe"};
@@ -89,7 +118,11 @@ inline std::vector<LevelName> AllLevels(const fs::path& assetsRoot) {
             if (e.is_regular_file() && e.path().extension() == ".json" && e.path().stem().string().rfind(folder + "_", 0) == 0)
                 names.push_back(e.path().stem().string());
         std::sort(names.begin(), names.end());
-        for (auto& n : names) out.push_back({folder, n});
+        for (auto& n : names) {
+            out.push_back({folder, n, ""});
+            if (folder == "Special")
+                for (auto& d : HoleDifficulties(dir / (n + ".json"))) out.push_back({folder, n, d});
+        }
     }
     return out;
 }
@@ -247,6 +280,7 @@ inline std::string PutInPlay(engine::testing::Harness& h, const LevelName& level
 
 struct Outcome {
     bool enteredHole = false;
+    std::string holeDifficulty;  // of the hole entered
     bool won = false;
     bool fell = false;
     int frames = 0;
@@ -254,8 +288,25 @@ struct Outcome {
 };
 
 // What counts as sinking the level: a win, except in special levels, whose holes pay
-// without a win.
-inline bool Sank(const LevelName& level, const Outcome& o) { return level.folder == "Special" ? o.enteredHole : o.won; }
+// without a win (and where a shot may be meant for one hole).
+inline bool Sank(const LevelName& level, const Outcome& o) {
+    if (level.folder != "Special") return o.won;
+    return o.enteredHole && (level.hole.empty() || o.holeDifficulty == level.hole);
+}
+
+inline bool Aimed(const LevelName& level, const HoleController& hole) {
+    return hole.IsActive && (level.hole.empty() || DifficultyName(hole.difficultyType) == level.hole);
+}
+
+// The hole a shot is meant for: the level's main hole, or the first of the difficulty asked.
+inline std::optional<engine::Vector3> GoalHole(const LevelName& level) {
+    LevelController* lc = LevelManager::CurrentLevel.Get();
+    if (!lc) return std::nullopt;
+    if (level.hole.empty()) return lc->HolePosition();
+    for (auto& h : lc->Holes)
+        if (h && Aimed(level, *h)) return h->GetTransform().Position();
+    return std::nullopt;
+}
 
 inline Ball* TheBall() {
     PlayerController* p = PlayerController::Instance();
@@ -267,7 +318,10 @@ inline Ball* TheBall() {
 inline Outcome Shoot(engine::testing::Harness& h, const LevelName& level, const Drag& d, float maxSeconds = 12.f) {
     Outcome o;
     GameEventSubscriptions watch;
-    watch.Add(GameEvents::OnBallEnteredHole, [&o](engine::Ref<HoleController>) { o.enteredHole = true; });
+    watch.Add(GameEvents::OnBallEnteredHole, [&o](engine::Ref<HoleController> hole) {
+        o.enteredHole = true;
+        if (hole) o.holeDifficulty = DifficultyName(hole->difficultyType);
+    });
     watch.Add(GameEvents::OnWinCurrentLevel, [&o](bool) { o.won = true; });
     watch.Add(GameEvents::OnBallEnteredLoseTrigger, [&o](engine::Vector3) { o.fell = true; });
 
@@ -292,7 +346,7 @@ inline Outcome Shoot(engine::testing::Harness& h, const LevelName& level, const 
         }
         float toHole = 1e9f;
         for (auto& hole : lc->Holes)
-            if (hole && hole->IsActive) toHole = std::min(toHole, glm::distance(p, hole->GetTransform().Position()));
+            if (hole && Aimed(level, *hole)) toHole = std::min(toHole, glm::distance(p, hole->GetTransform().Position()));
         o.closest = std::min(o.closest, haveStar ? toHole : 20.f + toStar);
         if (Sank(level, o) || o.fell || (o.enteredHole && !Sank(level, o))) break;
         bool resting = body && glm::length(body->Velocity()) < 0.05f;

@@ -51,18 +51,19 @@ struct AimFrame {
     float holeDistance = 0;
 };
 
-std::optional<AimFrame> ReadAimFrame() {
+std::optional<AimFrame> ReadAimFrame(const LevelName& name) {
     PlayerController* p = PlayerController::Instance();
     engine::Camera* cam = engine::Camera::Main();
     LevelController* level = LevelManager::CurrentLevel.Get();
-    if (!p || !cam || !level) return std::nullopt;
+    std::optional<engine::Vector3> goal = levelplay::GoalHole(name);
+    if (!p || !cam || !level || !goal) return std::nullopt;
     AimFrame f;
     engine::Vector3 fwd = cam->GetTransform().Forward();
     f.yaw = glm::degrees(std::atan2(fwd.x, fwd.z));
     f.perPixel = p->aimSensitivity / kPixelsPerSensitivity;
     f.xFactor = p->aimXMultiplier;
     f.maxLength = p->aimIndicatorMaxLength;
-    engine::Vector3 d = level->HolePosition() - level->BallStartPosition();
+    engine::Vector3 d = *goal - level->BallStartPosition();
     f.toHole = glm::degrees(std::atan2(d.x, d.z));
     f.holeDistance = std::hypot(d.x, d.z);
     return f;
@@ -143,7 +144,7 @@ std::optional<Found> Solve(const LevelName& level, std::string& why) {
     Session s(level);
     why = s.Open();
     if (!why.empty()) return std::nullopt;
-    std::optional<AimFrame> frame = ReadAimFrame();
+    std::optional<AimFrame> frame = ReadAimFrame(level);
     if (!frame) {
         why = "no camera, player or level to aim with";
         return std::nullopt;
@@ -184,7 +185,7 @@ std::optional<Found> Solve(const LevelName& level, std::string& why) {
         s.Close();
         if (!Replays(level, d)) return false;
         best = Found{d, n};
-        std::cerr << "  " << level.name << ": hit at heading " << a.heading << ", length " << a.length << " ("
+        std::cerr << "  " << level.Key() << ": hit at heading " << a.heading << ", length " << a.length << " ("
                   << n << "/4 neighbours)\n";
         return n >= 3;
     };
@@ -224,7 +225,7 @@ int Probe(const LevelName& level, Aim a) {
         std::cerr << why << "\n";
         return 1;
     }
-    std::optional<AimFrame> f = ReadAimFrame();
+    std::optional<AimFrame> f = ReadAimFrame(level);
     if (!f) return 1;
     Drag d = DragFor(*f, a);
     std::cerr << "camera yaw " << f->yaw << ", hole at heading " << f->toHole << " distance " << f->holeDistance
@@ -252,7 +253,7 @@ std::string Format(const nlohmann::json& solutions) {
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--probe") {
         for (const auto& l : levelplay::AllLevels(engine::Resources::Root()))
-            if (l.name == argv[2]) return Probe(l, {std::stof(argv[3]), std::stof(argv[4])});
+            if (l.Key() == argv[2]) return Probe(l, {std::stof(argv[3]), std::stof(argv[4])});
         return 2;
     }
     std::string out = std::string(GOLF_SOURCE_DIR) + "/tests/e2e/solutions.json";
@@ -288,22 +289,25 @@ int main(int argc, char** argv) {
     int failures = 0, index = -1;
     for (const auto& level : levels) {
         ++index;
-        if (!only.empty() && std::find(only.begin(), only.end(), level.name) == only.end()) continue;
+        const std::string key = level.Key();
+        if (!only.empty() && std::find(only.begin(), only.end(), level.name) == only.end() &&
+            std::find(only.begin(), only.end(), key) == only.end())
+            continue;
         if (index % shards != shard) continue;
-        if (keep && solutions.contains(level.name) && Replays(level, levelplay::DragFromJson(solutions[level.name]))) {
-            std::cerr << level.name << ": recorded shot still sinks\n";
+        if (keep && solutions.contains(key) && Replays(level, levelplay::DragFromJson(solutions[key]))) {
+            std::cerr << key << ": recorded shot still sinks\n";
             continue;
         }
         std::string why;
         std::optional<Found> found = Solve(level, why);
         if (!found) {
-            std::cerr << level.name << ": UNSOLVED (" << why << ")\n";
-            solutions.erase(level.name);
+            std::cerr << key << ": UNSOLVED (" << why << ")\n";
+            solutions.erase(key);
             ++failures;
             continue;
         }
-        solutions[level.name] = levelplay::ToJson(found->drag);
-        std::cerr << level.name << ": solved\n";
+        solutions[key] = levelplay::ToJson(found->drag);
+        std::cerr << key << ": solved\n";
         std::ofstream(out) << Format(solutions);
     }
     std::ofstream(out) << Format(solutions);

@@ -200,12 +200,14 @@ void TreeAccess::Drain(std::vector<JSONNodePtr>& work) {
 }
 
 void TreeAccess::Unnest(JSONArray::Storage& items) {
+    ReleaseBatch batch;
     std::vector<JSONNodePtr> work;
     TakeFrom(items, work, ItemOf, &HoldsSubtree);
     Drain(work);
 }
 
 void TreeAccess::Unnest(JSONObject::Storage& members) {
+    ReleaseBatch batch;
     std::vector<JSONNodePtr> work;
     TakeFrom(members, work, ValueOf, &HoldsSubtree);
     Drain(work);

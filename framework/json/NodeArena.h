@@ -51,8 +51,9 @@ public:
         m_Live.store(m_Live.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return Allocate(bytes, align);
     }
-    void ReleaseNode() {
-        if (m_Live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    void ReleaseNode() { ReleaseNodes(1); }
+    void ReleaseNodes(std::size_t count) {
+        if (m_Live.fetch_sub(count, std::memory_order_acq_rel) == count) {
             Close();
         }
     }
@@ -84,6 +85,55 @@ private:
     std::shared_ptr<NodeArena> m_Self;
 };
 
+// While a tree is taken apart, its nodes' releases are counted on the tearing thread and
+// handed to their arena in one step when the teardown ends: an atomic update per node
+// also stopped the cache misses of neighbouring nodes from overlapping. Until then the
+// arena counts those nodes as alive, which only keeps its blocks a little longer.
+// Teardowns nest (a dying container takes its children apart); only the outermost one
+// hands the counts over.
+class ReleaseBatch {
+public:
+    ReleaseBatch() : m_Outer(!t_State.open) { t_State.open = true; }
+    ReleaseBatch(const ReleaseBatch&) = delete;
+    ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+    ~ReleaseBatch() {
+        if (m_Outer) {
+            Flush();
+            t_State.open = false;
+        }
+    }
+
+    // Counts a release of `arena`'s node; false when no teardown is open on this thread.
+    static bool Take(NodeArena& arena) {
+        if (!t_State.open) {
+            return false;
+        }
+        if (t_State.arena != &arena) {
+            Flush();
+            t_State.arena = &arena;
+        }
+        ++t_State.count;
+        return true;
+    }
+
+private:
+    struct State {
+        NodeArena* arena;
+        std::size_t count;
+        bool open;
+    };
+    static void Flush() {
+        // Cleared before the release: the arena's end may run teardowns of its own.
+        NodeArena* arena = std::exchange(t_State.arena, nullptr);
+        std::size_t count = std::exchange(t_State.count, 0);
+        if (arena && count > 0) {
+            arena->ReleaseNodes(count);
+        }
+    }
+    static inline thread_local State t_State{nullptr, 0, false};
+    bool m_Outer;
+};
+
 template <class T>
 class ArenaAllocator {
 public:
@@ -94,7 +144,11 @@ public:
     ArenaAllocator(const ArenaAllocator<U>& other) : m_Arena(&other.Arena()) {}
 
     T* allocate(std::size_t n) { return static_cast<T*>(m_Arena->AllocateNode(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) { m_Arena->ReleaseNode(); }
+    void deallocate(T*, std::size_t) {
+        if (!ReleaseBatch::Take(*m_Arena)) {
+            m_Arena->ReleaseNode();
+        }
+    }
 
     NodeArena& Arena() const { return *m_Arena; }
     template <class U>

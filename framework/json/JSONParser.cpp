@@ -269,13 +269,13 @@ private:
                 bool kept = !object || (!key.empty() && !emptyText);
                 scratch.push_back({object ? std::string(key) : std::string(), std::move(node), kept});
             }
-        } else if (ctx.get()) {
+        } else if (ctx) {
             ctx->Add(key, node);
         }
     }
     void FinishToken() {
         if (!token.Empty() || tokenIsQuoted) {
-            if (ctx.get()) {  // a value before the first bracket is dropped
+            if (ctx) {  // a value before the first bracket is dropped
                 AddToCurrent(tokenName.Text(), TokenNode(make, token.Text(), tokenIsQuoted), token.Empty());
             }
         }
@@ -292,10 +292,11 @@ private:
         AddToCurrent(tokenName.Text(), std::move(copy), false);  // at the outermost level, into the last closed container
         tokenName.Clear();
         token.Clear();
-        ctx = container;
+        ctx = container.get();
         stack.push_back({std::move(container), scratch.size(), isObject});
     }
-    void CloseTop() {
+    // Hands back the closed container, so the outermost one can be kept without a copy.
+    JSONNodePtr CloseTop() {
         Open top = std::move(stack.back());
         stack.pop_back();
         std::size_t n = scratch.size() - top.start;
@@ -315,12 +316,17 @@ private:
             }
         }
         scratch.resize(top.start);
+        return std::move(top.container);
     }
 
     detail::NodeMaker make;
     std::vector<Open> stack;
     std::vector<Pending> scratch;
-    JSONNodePtr ctx;
+    // The container values go into: the innermost open one, else the last outermost one
+    // closed, which `root` holds. Open containers are held by the stack, so the current
+    // one needs no reference count of its own (two updates a container were measurable).
+    JSONNode* ctx = nullptr;
+    JSONNodePtr root;
     Token token;
     Token tokenName;
     bool tokenIsQuoted = false;
@@ -366,9 +372,11 @@ JSONNodePtr Parser::Run(std::string_view text) {
                     throw JSONException("JSON Parse: Too many closing brackets");
                 }
                 FinishToken();  // into the container being closed, the current one
-                CloseTop();
-                if (!stack.empty()) {
-                    ctx = stack.back().container;
+                if (JSONNodePtr closed = CloseTop(); stack.empty()) {
+                    root = std::move(closed);
+                    ctx = root.get();
+                } else {
+                    ctx = stack.back().container.get();
                 }
                 break;
             case kColon:
@@ -395,10 +403,14 @@ JSONNodePtr Parser::Run(std::string_view text) {
     if (quoteMode) {
         throw JSONException("JSON Parse: Quotation marks seems to be messed up.");
     }
+    // Left open, the document is the innermost container still open.
+    if (!stack.empty()) {
+        root = stack.back().container;
+    }
     while (!stack.empty()) {
         CloseTop();
     }
-    return ctx;
+    return std::move(root);
 }
 
 JSONNodePtr ParseText(std::string_view text) { return Parser(text.size()).Run(text); }

@@ -93,11 +93,12 @@ protected:
     }
 
     // The home screen takes the first press as the start of level 1; the level has slid in
-    // well within three seconds, and the end-of-level screen is up two seconds after the shot.
+    // well within three seconds. The recorded shot rolls for up to five seconds before the
+    // ball drops, and the end-of-level screen follows the win.
     Json WinFirstLevel() const {
         Json script = Json::array({{{"wait", 3}}});
         Append(script, Drag(win_->from, win_->to, win_->frames));
-        script.push_back({{"wait", 2.5}});
+        script.push_back({{"wait", 6.5}});
         return script;
     }
     // Then on to the next level, which has slid in before the next press.

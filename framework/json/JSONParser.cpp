@@ -1,7 +1,9 @@
 // The lenient text parser (JSON::Parse).
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,34 @@ constexpr auto kQuotedStops = [] {
 }();
 
 uint8_t ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+// The end of a run of plain quoted characters starting at `from`: the first stop at or after
+// it, or the text's end. Texts are mostly plain runs of a dozen characters or more, and a
+// loop of one character a step spent more on its exit's misprediction than on the scan, so
+// eight characters are tested at a time (a byte of the word is zero where it equals `c`).
+std::size_t QuotedRunEnd(std::string_view text, std::size_t from) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto matches = [](uint64_t word, unsigned char c) {
+        uint64_t x = word ^ (kOnes * c);
+        return (x - kOnes) & ~x & kHighs;  // exact up to the first match, which is all we read
+    };
+    std::size_t j = from;
+    const std::size_t n = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        while (j + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + j, 8);
+            uint64_t m = matches(word, '"') | matches(word, '\\') | matches(word, '\r') | matches(word, '\n');
+            if (m) {
+                return j + std::size_t(std::countr_zero(m) / 8);
+            }
+            j += 8;
+        }
+    }
+    while (j < n && !kQuotedStops[static_cast<unsigned char>(text[j])]) ++j;
+    return j;
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -348,8 +378,7 @@ JSONNodePtr Parser::Run(std::string_view text) {
             } else if (cls == kLineBreak) {
                 ++i;  // raw line breaks are dropped even inside quotes
             } else {
-                std::size_t j = i + 1;
-                while (j < n && !kQuotedStops[static_cast<unsigned char>(text[j])]) ++j;
+                std::size_t j = QuotedRunEnd(text, i + 1);
                 token.Append(text.substr(i, j - i));
                 i = j;
             }

@@ -1,13 +1,15 @@
 // level_solver: finds, for every level template, one drag that sinks the level in the
-// headless game, and records it in tests/e2e/solutions.json.
+// headless game, and records it in tests/e2e/solutions.json; a special level gets one more
+// for each of its holes, under "<name>#<difficulty>".
 //
 //   level_solver [--out FILE] [--shard K/N] [--keep] [NAME...]
 //   level_solver --probe NAME HEADING LENGTH
 //
-// NAME limits the run to some templates; --shard K/N takes every N-th template from the
-// K-th (0-based) so several processes can share the work; --keep leaves entries of FILE
-// that still replay untouched. FILE is updated in place: entries of templates outside the
-// run are kept, and a template that finds no shot loses its entry (the test then names it).
+// NAME (a template, or "<name>#<difficulty>") limits the run; --shard K/N takes every
+// N-th entry from the K-th (0-based) so several processes can share the work; --keep
+// leaves entries of FILE that still replay untouched. FILE is updated in place: entries
+// outside the run are kept, and one that finds no shot loses its entry (the test then
+// names it).
 // --probe plays one aim (heading in degrees from world +z toward +x, length in world
 // units) and tells where the ball went.
 //

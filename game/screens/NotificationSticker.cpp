@@ -1,9 +1,9 @@
 #include "game/screens/NotificationSticker.h"
 
 #include "engine/reflect/Reflect.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/basics/GameEvents.h"
+#include "game/screens/GroupFade.h"
 
 namespace {
 const auto reg = engine::reflect::Register<NotificationSticker, engine::Behaviour>("NotificationSticker")
@@ -21,16 +21,7 @@ void NotificationSticker::Show() { FadeTo(1.f); }
 void NotificationSticker::Hide() { FadeTo(0.f); }
 
 void NotificationSticker::FadeTo(float alpha) {
-    engine::CanvasGroup* group = group_.Get();
-    if (!group) return;
-    engine::Tweens::Kill(*group);
-    engine::Ref<engine::CanvasGroup> target(group);
-    engine::Tweens::Fade([target] { return target ? target->alpha : 0.f; },
-                         [target](float a) {
-                             if (target) target->alpha = a;
-                         },
-                         alpha, FadeTime)
-        .SetTarget(*group);
+    if (engine::CanvasGroup* group = group_.Get()) FadeGroup(*group, alpha, FadeTime);
 }
 
 void GameModeNotificationSticker::OnEnable() {

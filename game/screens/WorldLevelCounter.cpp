@@ -4,10 +4,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/basics/GameEvents.h"
+#include "game/screens/GroupFade.h"
 
 namespace {
 const auto reg = engine::reflect::Register<WorldLevelCounter, LevelNumberDisplay>("WorldLevelCounter")
@@ -50,14 +50,5 @@ void WorldLevelCounter::HideImmediate() {
 }
 
 void WorldLevelCounter::FadeTo(float alpha) {
-    engine::CanvasGroup* group = group_.Get();
-    if (!group) return;
-    engine::Tweens::Kill(*group);
-    engine::Ref<engine::CanvasGroup> target(group);
-    engine::Tweens::Fade([target] { return target ? target->alpha : 0.f; },
-                         [target](float a) {
-                             if (target) target->alpha = a;
-                         },
-                         alpha, transitionTime)
-        .SetTarget(*group);
+    if (engine::CanvasGroup* group = group_.Get()) FadeGroup(*group, alpha, transitionTime);
 }

@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <utility>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -32,5 +34,13 @@ void Component::StopRoutine(RoutineHandle handle) {
 }
 
 void Component::StopAllRoutines() { routines::StopAll(*this); }
+
+namespace {
+thread_local bool baseRenderImageRan = false;
+}
+
+void Component::OnRenderImage(RenderTexture& /*source*/, RenderTexture& /*destination*/) { baseRenderImageRan = true; }
+
+bool Component::TakeBaseRenderImageRan() { return std::exchange(baseRenderImageRan, false); }
 
 }  // namespace engine

@@ -59,7 +59,11 @@ public:
     virtual void OnCollisionEnter(Collision& /*collision*/) {}
     virtual void OnCollisionStay(Collision& /*collision*/) {}
     virtual void OnCollisionExit(Collision& /*collision*/) {}
-    virtual void OnRenderImage(RenderTexture& /*source*/, RenderTexture& /*destination*/) {}
+    // The base version marks that it ran, so a camera learns which component types are no
+    // image effects and stops routing its picture through them.
+    virtual void OnRenderImage(RenderTexture& source, RenderTexture& destination);
+    // True once since the last call when the base OnRenderImage ran on this thread.
+    static bool TakeBaseRenderImageRan();
 
 protected:
     void SetEnabledFlag(bool enabled);

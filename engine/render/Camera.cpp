@@ -1,10 +1,13 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_set>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Find.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Statics.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Graphics.h"
@@ -91,13 +94,22 @@ void DrawScene(const Camera& cam, RenderTexture* target) {
 
 }  // namespace
 
+// Component types that do not implement OnRenderImage. A camera's other components
+// (controllers, followers) are found out on their first frame and left out after that, so
+// they cost no copy of the picture. Forgotten at a reset, so every run finds them out alike.
+static std::unordered_set<std::type_index>& PlainTypes() {
+    static std::unordered_set<std::type_index> types;
+    return types;
+}
+static StaticReset plainTypesReset([] { PlainTypes().clear(); });
+
 // Effects that leave their destination untouched are skipped, so a camera's other
-// components (controllers, followers) need not know about the chain.
+// components need not know about the chain.
 void Camera::Render() {
     RenderTexture* finalTarget = targetTexture.Get();
     std::vector<Behaviour*> effects;
     for (auto* b : GetSceneObject().GetComponents<Behaviour>())
-        if (b != this && b->Enabled()) effects.push_back(b);
+        if (b != this && b->Enabled() && !PlainTypes().count(typeid(*b))) effects.push_back(b);
     if (effects.empty()) {
         DrawScene(*this, finalTarget);
         return;
@@ -108,7 +120,9 @@ void Camera::Render() {
     for (Behaviour* effect : effects) {
         RenderTexture& destination = RenderTexture::GetTemporary(PixelWidth(), PixelHeight(), 0);
         uint64_t before = destination.Revision();
+        Component::TakeBaseRenderImageRan();
         effect->OnRenderImage(*source, destination);
+        if (Component::TakeBaseRenderImageRan()) PlainTypes().insert(typeid(*effect));
         if (destination.Revision() == before) {
             RenderTexture::ReleaseTemporary(destination);
             continue;

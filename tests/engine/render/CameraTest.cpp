@@ -229,6 +229,28 @@ TEST_F(Scene, OnRenderImageChainPassesEachDestinationOnAsTheNextSource) {
     EXPECT_EQ(RenderTexture::PoolInUse(), 0u) << "every temporary goes back to the pool";
 }
 
+// A camera whose object carries only non-effects draws straight to its target: after the
+// first frame has shown they leave the picture alone, no frame pays for a copy through them.
+TEST_F(Scene, ComponentsWithoutAnImageEffectCostNoCopyAfterTheirFirstFrame) {
+    Camera& cam = MakeCamera("plain");
+    cam.GetSceneObject().AddComponent<Bystander>();
+    Frame();
+    const FrameRecord& later = Frame();
+    EXPECT_TRUE(later.blits.empty());
+    EXPECT_EQ(RenderTexture::PoolInUse(), 0u);
+
+    // An effect added later still joins the chain.
+    Material invert("invert");
+    invert.SetName("Invert");
+    std::vector<std::pair<RenderTexture*, RenderTexture*>> calls;
+    auto& effect = cam.GetSceneObject().AddComponent<Effect>();
+    effect.material = &invert, effect.calls = &calls;
+    const FrameRecord& withEffect = Frame();
+    EXPECT_EQ(calls.size(), 1u);
+    ASSERT_EQ(withEffect.blits.size(), 2u);
+    EXPECT_EQ(withEffect.blits[0].material, "Invert");
+}
+
 TEST_F(Scene, ScreenAndWorldPointsRoundTrip) {
     Camera& cam = MakeCamera("cam");
     cam.GetTransform().SetRotation(math::Euler(10, 30, 0));

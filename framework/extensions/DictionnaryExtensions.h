@@ -82,7 +82,7 @@ public:
 
     // Lists of records: one array of ToJSON() per key (an empty list gives an empty array).
     template <class T>
-    static Velkor::Libs::JSON::JSONObjectPtr ConvertToJSON(const Map<std::string, std::vector<std::shared_ptr<T>>>& dictionary) {
+    static Velkor::Libs::JSON::JSONObjectPtr ConvertToJSON(const Map<std::string, std::vector<Velkor::Libs::JSON::JSONPtr<T>>>& dictionary) {
         namespace json = Velkor::Libs::JSON;
         auto obj = json::JSONObject::Make();
         for (const auto& [k, list] : dictionary) {

@@ -20,15 +20,15 @@ namespace Velkor::Tools::Extensions {
 namespace json = Velkor::Libs::JSON;
 
 template <class T>
-using RecordList = std::vector<std::shared_ptr<T>>;
+using RecordList = std::vector<json::JSONPtr<T>>;
 template <class T>
-using RecordMap = Velkor::Tools::OrderedMap<std::string, std::shared_ptr<T>>;
+using RecordMap = Velkor::Tools::OrderedMap<std::string, json::JSONPtr<T>>;
 
 class JSONExtensions {
 public:
     template <class T>
-    static std::shared_ptr<T> ConvertInto(const json::JSONObjectPtr& jsonObject, const std::optional<std::string>& id) {
-        auto record = std::make_shared<T>();
+    static json::JSONPtr<T> ConvertInto(const json::JSONObjectPtr& jsonObject, const std::optional<std::string>& id) {
+        auto record = json::MakeNode<T>();
         if (!jsonObject.IsNullLike()) {
             record->Init(jsonObject, id);
         }
@@ -36,7 +36,7 @@ public:
     }
 
     template <class T>
-    static json::JSONObjectPtr ToJSONSecure(const std::shared_ptr<T>& obj) {
+    static json::JSONObjectPtr ToJSONSecure(const json::JSONPtr<T>& obj) {
         return obj ? obj->ToJSON() : json::JSONObject::Make();
     }
 
@@ -60,7 +60,7 @@ public:
         Require(array, "SetIntoList: array");
         RecordList<T> list;
         for (const auto& child : array) {
-            if (auto r = std::dynamic_pointer_cast<T>(child.shared())) list.push_back(std::move(r));
+            if (auto r = child.template Cast<T>()) list.push_back(std::move(r));
         }
         return list;
     }
@@ -107,7 +107,7 @@ public:
         Require(jsonObject, "SetIntoDictionary: jsonObject");
         RecordMap<T> map;
         for (const auto& [key, value] : jsonObject) {
-            if (auto r = std::dynamic_pointer_cast<T>(value.shared())) map.Set(key, std::move(r));
+            if (auto r = value.template Cast<T>()) map.Set(key, std::move(r));
         }
         return map;
     }
@@ -133,7 +133,7 @@ public:
             if (!value.IsArray()) continue;
             RecordList<T> list;
             for (const auto& child : value.Children()) {
-                if (auto r = std::dynamic_pointer_cast<T>(child.shared())) list.push_back(std::move(r));
+                if (auto r = child.template Cast<T>()) list.push_back(std::move(r));
             }
             if (!list.empty()) map.Set(key, std::move(list));
         }

@@ -16,7 +16,7 @@ JSONNodePtr JSONArray::Get(int aIndex) {
     if (aIndex >= 0 && aIndex < Count()) {
         return m_List[std::size_t(aIndex)];
     }
-    return JSONNodePtr(std::make_shared<JSONLazyCreator>(Self(), std::nullopt));
+    return JSONNodePtr(MakeNode<JSONLazyCreator>(Self(), std::nullopt));
 }
 
 void JSONArray::Set(int aIndex, const JSONNodePtr& aItem) {
@@ -31,7 +31,7 @@ void JSONArray::Set(int aIndex, const JSONNodePtr& aItem) {
 }
 
 JSONNodePtr JSONArray::Get(std::string_view) {
-    return JSONNodePtr(std::make_shared<JSONLazyCreator>(Self(), std::nullopt));
+    return JSONNodePtr(MakeNode<JSONLazyCreator>(Self(), std::nullopt));
 }
 
 void JSONArray::Set(std::string_view, const JSONNodePtr& aItem) {

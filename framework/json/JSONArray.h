@@ -13,7 +13,7 @@ public:
 
     JSONArray() : JSONNode(Shape::Array) {}
     ~JSONArray() override;
-    static JSONArrayPtr Make() { return JSONArrayPtr(std::make_shared<JSONArray>()); }
+    static JSONArrayPtr Make() { return JSONArrayPtr(MakeNode<JSONArray>()); }
 
     bool inline_ = false;  // write this array and everything in it compactly.
 

@@ -8,7 +8,7 @@ public:
     explicit JSONBool(bool aData) : m_Data(aData) {}
     // Made from a text: a boolean word sets the value, anything else leaves false.
     explicit JSONBool(std::string_view aData) { Value(aData); }
-    static JSONBoolPtr Make(bool aData) { return JSONBoolPtr(std::make_shared<JSONBool>(aData)); }
+    static JSONBoolPtr Make(bool aData) { return JSONBoolPtr(MakeNode<JSONBool>(aData)); }
 
     JSONNodeType Tag() const override { return JSONNodeType::Boolean; }
     bool IsBoolean() const override { return true; }

@@ -13,12 +13,12 @@ JSONNodePtr FromAny(const std::any& o) {
     if (!o.has_value()) {
         return {};
     }
-    if (o.type() == typeid(std::shared_ptr<JSONBasedClass>)) {
-        return FromObject(std::any_cast<const std::shared_ptr<JSONBasedClass>&>(o));
+    if (o.type() == typeid(JSONPtr<JSONBasedClass>)) {
+        return FromObject(std::any_cast<const JSONPtr<JSONBasedClass>&>(o));
     }
     JSONNodePtr out;
     TryEach<JSONNodePtr, JSONObjectPtr, JSONArrayPtr, JSONStringPtr, JSONNumberPtr, JSONBoolPtr, JSONNullPtr,
-            std::shared_ptr<JSONNode>, std::shared_ptr<JSONObjectClass>, std::shared_ptr<JSONObject>, bool, int32_t,
+            JSONPtr<JSONObjectClass>, bool, int32_t,
             int64_t, long long, float, double, std::string, std::string_view, const char*>(o, out);
     return out;
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <any>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +23,6 @@ struct IsJSONPtr : std::false_type {};
 template <class T>
 struct IsJSONPtr<JSONPtr<T>> : std::true_type {};
 template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
@@ -45,7 +40,7 @@ JSONNodePtr FromObject(const V& o) {
     using T = std::remove_cvref_t<V>;
     if constexpr (std::is_same_v<T, std::any>) {
         return detail::FromAny(o);
-    } else if constexpr (detail::IsJSONPtr<T>::value || detail::IsSharedPtr<T>::value) {
+    } else if constexpr (detail::IsJSONPtr<T>::value) {
         using E = typename T::element_type;
         if constexpr (std::is_base_of_v<JSONBasedClass, E>) {
             return o.get() ? JSONNodePtr(o->ToJSON()) : JSONNodePtr();

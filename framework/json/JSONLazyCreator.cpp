@@ -20,12 +20,12 @@ JSONNodePtr JSONLazyCreator::Attach(JSONNodePtr aNode) {
 
 JSONNodePtr JSONLazyCreator::Get(int aIndex) {
     if (m_Attached) return m_Attached->Get(aIndex);
-    return JSONNodePtr(std::make_shared<JSONLazyCreator>(Self(), std::nullopt));
+    return JSONNodePtr(MakeNode<JSONLazyCreator>(Self(), std::nullopt));
 }
 
 JSONNodePtr JSONLazyCreator::Get(std::string_view aKey) {
     if (m_Attached) return m_Attached->Get(aKey);
-    return JSONNodePtr(std::make_shared<JSONLazyCreator>(Self(), std::string(aKey)));
+    return JSONNodePtr(MakeNode<JSONLazyCreator>(Self(), std::string(aKey)));
 }
 
 void JSONLazyCreator::Set(int aIndex, const JSONNodePtr& aItem) {

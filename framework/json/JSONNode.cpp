@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "framework/json/JSON.h"
+#include "framework/json/NodeArena.h"
 #include "framework/json/NumberText.h"
 
 namespace Velkor::Libs::JSON {
@@ -18,9 +19,9 @@ const char* JSONNodeTypeName(int value) {
 }
 
 namespace detail {
-std::shared_ptr<JSONNode> MakeString(std::string text) { return std::make_shared<JSONString>(std::move(text)); }
-std::shared_ptr<JSONNode> MakeNumber(double value) { return std::make_shared<JSONNumber>(value); }
-std::shared_ptr<JSONNode> MakeBool(bool value) { return std::make_shared<JSONBool>(value); }
+JSONNode* MakeString(std::string text) { return MakeNode<JSONString>(std::move(text)).Detach(); }
+JSONNode* MakeNumber(double value) { return MakeNode<JSONNumber>(value).Detach(); }
+JSONNode* MakeBool(bool value) { return MakeNode<JSONBool>(value).Detach(); }
 }  // namespace detail
 
 // ---- JSONSlot --------------------------------------------------------------------
@@ -38,8 +39,6 @@ JSONNodePtr JSONSlot::Resolve() const {
     return m_ByKey ? c->Get(std::string_view(m_Key)) : c->Get(m_Index);
 }
 
-std::shared_ptr<JSONNode> JSONSlot::Hold() const { return Resolve().shared(); }
-
 JSONSlot& JSONSlot::operator=(const JSONNodePtr& value) {
     if (JSONNode* c = m_Container.get()) {
         if (m_ByKey) {
@@ -53,7 +52,19 @@ JSONSlot& JSONSlot::operator=(const JSONNodePtr& value) {
 
 // ---- Base behaviour --------------------------------------------------------------
 
-JSONNodePtr JSONNode::Self() { return JSONNodePtr(shared_from_this()); }
+JSONNodePtr JSONNode::Self() { return JSONNodePtr(this); }
+
+void JSONNode::Destroy() const noexcept {
+    detail::NodeArena* arena = m_Arena;
+    if (!arena) {
+        delete this;
+        return;
+    }
+    this->~JSONNode();
+    if (!detail::ReleaseBatch::Take(*arena)) {
+        arena->ReleaseNode();
+    }
+}
 
 JSONNodePtr JSONNode::Get(int) { return {}; }
 void JSONNode::Set(int, const JSONNodePtr&) {}
@@ -163,8 +174,8 @@ bool JSONNode::AsBool() {
 }
 void JSONNode::AsBool(bool v) { Value(v ? "true" : "false"); }
 
-JSONArrayPtr JSONNode::AsArray() { return JSONArrayPtr(std::dynamic_pointer_cast<JSONArray>(shared_from_this())); }
-JSONObjectPtr JSONNode::AsObject() { return JSONObjectPtr(std::dynamic_pointer_cast<JSONObject>(shared_from_this())); }
+JSONArrayPtr JSONNode::AsArray() { return Self().Cast<JSONArray>(); }
+JSONObjectPtr JSONNode::AsObject() { return Self().Cast<JSONObject>(); }
 
 JSONNodePtr JSONNode::Parse(std::string_view aJSON) { return JSON::Parse(aJSON); }
 

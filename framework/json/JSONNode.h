@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -66,9 +67,12 @@ using JSONBoolPtr = JSONPtr<JSONBool>;
 using JSONNullPtr = JSONPtr<JSONNull>;
 
 namespace detail {
-std::shared_ptr<JSONNode> MakeString(std::string text);
-std::shared_ptr<JSONNode> MakeNumber(double value);
-std::shared_ptr<JSONNode> MakeBool(bool value);
+// New nodes whose one reference the caller takes over.
+JSONNode* MakeString(std::string text);
+JSONNode* MakeNumber(double value);
+JSONNode* MakeBool(bool value);
+class NodeArena;
+class NodeMaker;
 }  // namespace detail
 
 // Plain values that equality compares with nodes.
@@ -140,8 +144,10 @@ private:
     decltype(auto) Hold() const { return static_cast<const D*>(this)->Hold(); }
 };
 
-// A shared reference to a node of kind T (absent when empty). Converts from plain values
-// (text, numbers, bool) into new nodes.
+// A counted reference to a node of kind T (absent when empty). The count lives in the
+// node itself, so a handle is one pointer, copies touch only the node, and a node can
+// hand out references to itself. Converts from plain values (text, numbers, bool) into
+// new nodes; new nodes of any kind come from MakeNode<T>(...).
 template <class T>
 class JSONPtr : public JSONAccess<JSONPtr<T>> {
 public:
@@ -149,16 +155,34 @@ public:
 
     JSONPtr() = default;
     JSONPtr(std::nullptr_t) {}
-    JSONPtr(std::shared_ptr<T> p) : p_(std::move(p)) {}
+    // Another reference to a node some handle already holds (a node's own `this`, a
+    // pointer taken from a handle). A node no handle holds was not made by MakeNode or a
+    // reader, and adopting it would free memory that is not ours: that throws.
+    explicit JSONPtr(T* p);
+    JSONPtr(const JSONPtr& o) noexcept : p_(o.p_) { Retain(); }
+    JSONPtr(JSONPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U>
         requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    JSONPtr(std::shared_ptr<U> p) : p_(std::move(p)) {}
+    JSONPtr(const JSONPtr<U>& o) noexcept : p_(o.get()) {
+        Retain();
+    }
     template <class U>
         requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    JSONPtr(const JSONPtr<U>& o) : p_(o.shared()) {}
-    template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    JSONPtr(JSONPtr<U>&& o) : p_(std::move(o).shared()) {}
+    JSONPtr(JSONPtr<U>&& o) noexcept : p_(std::move(o).Detach()) {}
+    ~JSONPtr() { Drop(); }
+
+    JSONPtr& operator=(const JSONPtr& o) noexcept {
+        JSONPtr(o).swap(*this);
+        return *this;
+    }
+    JSONPtr& operator=(JSONPtr&& o) noexcept {
+        JSONPtr(std::move(o)).swap(*this);
+        return *this;
+    }
+    JSONPtr& operator=(std::nullptr_t) noexcept {
+        reset();
+        return *this;
+    }
 
     // Plain values, only for the base handle.
     JSONPtr(std::string text)
@@ -169,30 +193,31 @@ public:
         : p_(detail::MakeString(std::string(text))) {}
     JSONPtr(const char* text)
         requires std::is_same_v<T, JSONNode>
-        : p_(text ? detail::MakeString(text) : detail::MakeString(std::string())) {}
+        : p_(detail::MakeString(text ? std::string(text) : std::string())) {}
     template <class V>
         requires(std::is_same_v<T, JSONNode> && std::is_arithmetic_v<V>)
     JSONPtr(V v) : p_(std::is_same_v<V, bool> ? detail::MakeBool(v != 0) : detail::MakeNumber(double(v))) {}
     JSONPtr(JSONSlot slot)
         requires std::is_same_v<T, JSONNode>;
 
-    T* get() const { return p_.get(); }
+    T* get() const noexcept { return p_; }
     T* operator->() const {
         if (!p_) {
             throw std::logic_error("JSON: member access on an absent node");
         }
-        return p_.get();
+        return p_;
     }
     T& operator*() const { return *operator->(); }
-    const std::shared_ptr<T>& shared() const& { return p_; }
-    std::shared_ptr<T>&& shared() && { return std::move(p_); }
-    bool IsAbsent() const { return p_ == nullptr; }
-    void reset() { p_.reset(); }
+    bool IsAbsent() const noexcept { return p_ == nullptr; }
+    void reset() noexcept { JSONPtr().swap(*this); }
+    void swap(JSONPtr& o) noexcept { std::swap(p_, o.p_); }
+    // How many handles hold the node (0 when absent).
+    std::uint32_t use_count() const noexcept;
 
     // The node as kind U, or an absent pointer when it is of another kind.
     template <class U>
     JSONPtr<U> Cast() const {
-        return JSONPtr<U>(std::dynamic_pointer_cast<U>(p_));
+        return JSONPtr<U>(dynamic_cast<U*>(p_));
     }
 
     // Range-for over an array's children or an object's key/value pairs.
@@ -205,10 +230,22 @@ public:
         return p_ ? p_->end() : U::EmptyStorage().end();
     }
 
-    const std::shared_ptr<T>& Hold() const { return p_; }
+    T* Hold() const noexcept { return p_; }
+
+    // Gives up the reference without releasing it (for conversions and the readers).
+    T* Detach() && noexcept { return std::exchange(p_, nullptr); }
+    // Takes over a reference already counted for the new handle (MakeNode, the readers).
+    static JSONPtr Adopt(T* p) noexcept {
+        JSONPtr h;
+        h.p_ = p;
+        return h;
+    }
 
 private:
-    std::shared_ptr<T> p_;
+    void Retain() const noexcept;
+    void Drop() noexcept;
+
+    T* p_ = nullptr;
 };
 
 // What an indexer returns: the container and the key or position. Reading resolves
@@ -230,7 +267,7 @@ public:
         return *this = JSONNodePtr(std::forward<V>(value));
     }
 
-    std::shared_ptr<JSONNode> Hold() const;
+    JSONNodePtr Hold() const { return Resolve(); }
 
 private:
     JSONNodePtr m_Container;
@@ -242,10 +279,10 @@ private:
 template <class T>
 JSONPtr<T>::JSONPtr(JSONSlot slot)
     requires std::is_same_v<T, JSONNode>
-    : p_(slot.Resolve().shared()) {}
+    : p_(slot.Resolve().Detach()) {}
 
 // Abstract base of every node kind; the base behaviour every kind inherits.
-class JSONNode : public std::enable_shared_from_this<JSONNode> {
+class JSONNode {
 public:
     virtual ~JSONNode() = default;
     JSONNode() = default;
@@ -352,7 +389,11 @@ public:
     // The text conversion of a present node (records: absent when ToJSON() is).
     virtual std::optional<std::string> Text() const { return Value(); }
 
+    // How many handles hold this node.
+    std::uint32_t RefCount() const noexcept { return m_Refs.load(std::memory_order_relaxed); }
+
 protected:
+    // A handle to this node; throws std::bad_weak_ptr when no handle holds it.
     JSONNodePtr Self();
 
     // Lets the tree walkers (writers, binary form, teardown) step through arrays and
@@ -363,40 +404,116 @@ protected:
 
 private:
     friend struct detail::TreeAccess;
+    friend class detail::NodeMaker;
+    template <class>
+    friend class JSONPtr;
+    template <class U, class... Args>
+    friend JSONPtr<U> MakeNode(Args&&... args);
+
+    void Retain() const noexcept { m_Refs.fetch_add(1, std::memory_order_relaxed); }
+    // The holder of the only reference needs no atomic update: nobody else can reach the
+    // node to count it up meanwhile. The acquire load pairs with other threads' releases.
+    void Release() const noexcept {
+        if (m_Refs.load(std::memory_order_acquire) == 1 || m_Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            Destroy();
+        }
+    }
+    // Ends the node: deletes a heap node, or destroys one in place and hands its memory
+    // back to its document's arena.
+    void Destroy() const noexcept;
+
+    // The document that holds this node's memory; none for nodes on the heap.
+    detail::NodeArena* m_Arena = nullptr;
+    mutable std::atomic<std::uint32_t> m_Refs{0};
     Shape m_Shape = Shape::Leaf;
 };
 
+// A new heap node of kind T, held by the returned handle.
+template <class T, class... Args>
+JSONPtr<T> MakeNode(Args&&... args) {
+    T* node = new T(std::forward<Args>(args)...);
+    node->Retain();
+    return JSONPtr<T>::Adopt(node);
+}
+
+// ---- JSONPtr -----------------------------------------------------------------------
+
+template <class T>
+JSONPtr<T>::JSONPtr(T* p) : p_(p) {
+    if (p_) {
+        if (p_->RefCount() == 0) {
+            p_ = nullptr;
+            throw std::bad_weak_ptr();
+        }
+        Retain();
+    }
+}
+template <class T>
+void JSONPtr<T>::Retain() const noexcept {
+    if (p_) static_cast<const JSONNode*>(p_)->Retain();
+}
+template <class T>
+void JSONPtr<T>::Drop() noexcept {
+    if (p_) static_cast<const JSONNode*>(std::exchange(p_, nullptr))->Release();
+}
+template <class T>
+std::uint32_t JSONPtr<T>::use_count() const noexcept {
+    return p_ ? p_->RefCount() : 0;
+}
+
+
 // ---- JSONAccess forwarding -------------------------------------------------------
+
+namespace detail {
+// What a handle or a slot holds, as a plain pointer and as a new handle.
+template <class T>
+T* RawOf(T* p) {
+    return p;
+}
+inline JSONNode* RawOf(const JSONNodePtr& p) { return p.get(); }
+template <class T>
+JSONNodePtr HandleOf(T* p) {
+    return JSONNodePtr(static_cast<JSONNode*>(p));
+}
+inline JSONNodePtr HandleOf(JSONNodePtr&& p) { return std::move(p); }
+}  // namespace detail
+
 
 template <class D>
 JSONNodeType JSONAccess<D>::Tag() const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->Tag() : JSONNodeType::None;
 }
 template <class D>
 int JSONAccess<D>::Count() const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->Count() : 0;
 }
 template <class D>
 std::string JSONAccess<D>::Value() const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->Value() : std::string();
 }
 template <class D>
 void JSONAccess<D>::Value(std::string_view text) const {
-    if (auto&& n = Hold()) n->Value(text);
+    auto&& h = Hold();
+    if (auto* n = detail::RawOf(h)) n->Value(text);
 }
 template <class D>
 std::string JSONAccess<D>::Stringified() const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->Stringified() : std::string();
 }
 
 #define VELKOR_JSON_FORWARD_IS(Name) \
     template <class D>               \
     bool JSONAccess<D>::Name() const { \
-        auto&& n = Hold();           \
+        auto&& h = Hold();           \
+        auto* n = detail::RawOf(h);  \
         return n && n->Name();       \
     }
 VELKOR_JSON_FORWARD_IS(IsNumber)
@@ -409,19 +526,21 @@ VELKOR_JSON_FORWARD_IS(IsObject)
 
 template <class D>
 bool JSONAccess<D>::IsNullLike() const {
-    auto&& n = Hold();
-    return JSONNode::IsNullLike(n.get());
+    auto&& h = Hold();
+    return JSONNode::IsNullLike(detail::RawOf(h));
 }
 
 #define VELKOR_JSON_FORWARD_AS(Name, Type, Arg, Default) \
     template <class D>                                   \
     Type JSONAccess<D>::Name() const {                   \
-        auto&& n = Hold();                               \
+        auto&& h = Hold();                               \
+        auto* n = detail::RawOf(h);                      \
         return n ? n->Name() : Default;                  \
     }                                                    \
     template <class D>                                   \
     void JSONAccess<D>::Name(Arg v) const {              \
-        if (auto&& n = Hold()) n->Name(v);               \
+        auto&& h = Hold();                               \
+        if (auto* n = detail::RawOf(h)) n->Name(v);      \
     }
 VELKOR_JSON_FORWARD_AS(AsDouble, double, double, 0.0)
 VELKOR_JSON_FORWARD_AS(AsInt, int, int, 0)
@@ -433,40 +552,48 @@ VELKOR_JSON_FORWARD_AS(AsBool, bool, bool, false)
 
 template <class D>
 JSONArrayPtr JSONAccess<D>::AsArray() const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->AsArray() : JSONArrayPtr();
 }
 template <class D>
 JSONObjectPtr JSONAccess<D>::AsObject() const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->AsObject() : JSONObjectPtr();
 }
 template <class D>
 void JSONAccess<D>::Add(std::string_view aKey, const JSONNodePtr& aItem) const {
-    if (auto&& n = Hold()) n->Add(aKey, aItem);
+    auto&& h = Hold();
+    if (auto* n = detail::RawOf(h)) n->Add(aKey, aItem);
 }
 template <class D>
 void JSONAccess<D>::Add(const JSONNodePtr& aItem) const {
-    if (auto&& n = Hold()) n->Add(aItem);
+    auto&& h = Hold();
+    if (auto* n = detail::RawOf(h)) n->Add(aItem);
 }
 template <class D>
 bool JSONAccess<D>::Has(std::string_view aKey) const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n && n->Has(aKey);
 }
 template <class D>
 std::vector<std::string> JSONAccess<D>::Keys() const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->Keys() : std::vector<std::string>();
 }
 template <class D>
 std::vector<JSONNodePtr> JSONAccess<D>::Children() const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->Children() : std::vector<JSONNodePtr>();
 }
 template <class D>
 JSONNodePtr JSONAccess<D>::Remove(std::string_view aKey) const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->Remove(aKey) : JSONNodePtr();
 }
 template <class D>
@@ -475,36 +602,40 @@ JSONNodePtr JSONAccess<D>::Remove(const char* aKey) const {
 }
 template <class D>
 JSONNodePtr JSONAccess<D>::Remove(int aIndex) const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->Remove(aIndex) : JSONNodePtr();
 }
 template <class D>
 JSONNodePtr JSONAccess<D>::Remove(const JSONNodePtr& aNode) const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->Remove(aNode) : JSONNodePtr();
 }
 // An absent node has no text of its own; it writes as JSON null, like the placeholder.
 template <class D>
 std::string JSONAccess<D>::ToString() const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->ToString() : std::string("null");
 }
 template <class D>
 std::string JSONAccess<D>::ToString(int aIndent) const {
-    auto&& n = Hold();
+    auto&& h = Hold();
+    auto* n = detail::RawOf(h);
     return n ? n->ToString(aIndent) : std::string("null");
 }
 template <class D>
 JSONSlot JSONAccess<D>::operator[](std::string_view aKey) const {
-    return JSONSlot(JSONNodePtr(Hold()), std::string(aKey));
+    return JSONSlot(detail::HandleOf(Hold()), std::string(aKey));
 }
 template <class D>
 JSONSlot JSONAccess<D>::operator[](const char* aKey) const {
-    return JSONSlot(JSONNodePtr(Hold()), std::string(aKey ? aKey : ""));
+    return JSONSlot(detail::HandleOf(Hold()), std::string(aKey ? aKey : ""));
 }
 template <class D>
 JSONSlot JSONAccess<D>::operator[](int aIndex) const {
-    return JSONSlot(JSONNodePtr(Hold()), aIndex);
+    return JSONSlot(detail::HandleOf(Hold()), aIndex);
 }
 
 // ---- Equality --------------------------------------------------------------------
@@ -515,7 +646,7 @@ inline constexpr bool kIsJSONAccess = std::is_base_of_v<JSONAccess<A>, A>;
 template <class A, class B>
     requires(kIsJSONAccess<A> && kIsJSONAccess<B>)
 bool operator==(const A& a, const B& b) {
-    return JSONNode::Equal(a.Hold().get(), b.Hold().get());
+    return JSONNode::Equal(detail::RawOf(a.Hold()), detail::RawOf(b.Hold()));
 }
 template <class A>
     requires kIsJSONAccess<A>
@@ -525,8 +656,9 @@ bool operator==(const A& a, std::nullptr_t) {
 template <class A, class V>
     requires(kIsJSONAccess<A> && !kIsJSONAccess<V> && (kIsNumericValue<V> || std::is_same_v<V, bool> || kIsTextValue<V>))
 bool operator==(const A& a, const V& v) {
-    auto&& n = a.Hold();
-    if (JSONNode::IsNullLike(n.get())) {
+    auto&& h = a.Hold();
+    const JSONNode* n = detail::RawOf(h);
+    if (JSONNode::IsNullLike(n)) {
         return false;
     }
     if constexpr (std::is_same_v<V, bool>) {

@@ -7,7 +7,7 @@ namespace Velkor::Libs::JSON {
 class JSONNull final : public JSONNode {
 public:
     JSONNull() = default;
-    static JSONNullPtr Make() { return JSONNullPtr(std::make_shared<JSONNull>()); }
+    static JSONNullPtr Make() { return JSONNullPtr(MakeNode<JSONNull>()); }
 
     JSONNodeType Tag() const override { return JSONNodeType::NullValue; }
     bool IsNull() const override { return true; }

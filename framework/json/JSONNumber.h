@@ -9,7 +9,7 @@ public:
     explicit JSONNumber(double aData) : m_Data(aData) {}
     // Made from a text: an unreadable text leaves 0.
     explicit JSONNumber(std::string_view aData) { Value(aData); }
-    static JSONNumberPtr Make(double aData) { return JSONNumberPtr(std::make_shared<JSONNumber>(aData)); }
+    static JSONNumberPtr Make(double aData) { return JSONNumberPtr(MakeNode<JSONNumber>(aData)); }
 
     JSONNodeType Tag() const override { return JSONNodeType::Number; }
     bool IsNumber() const override { return true; }

@@ -78,7 +78,7 @@ JSONNodePtr JSONObject::Get(std::string_view aKey) {
     if (i >= 0) {
         return m_Dict[std::size_t(i)].second;
     }
-    return JSONNodePtr(std::make_shared<JSONLazyCreator>(Self(), std::string(aKey)));
+    return JSONNodePtr(MakeNode<JSONLazyCreator>(Self(), std::string(aKey)));
 }
 
 void JSONObject::Set(std::string_view aKey, const JSONNodePtr& aItem) {
@@ -113,7 +113,7 @@ void JSONObject::AddStringified(std::string_view aKey, const JSONNodePtr& aItem)
     if (IsNullLike(aItem.get())) {
         return;
     }
-    Add(aKey, JSONNodePtr(std::make_shared<JSONString>(aItem->Stringified())));
+    Add(aKey, JSONNodePtr(MakeNode<JSONString>(aItem->Stringified())));
 }
 
 bool JSONObject::GetBool(std::string_view aKey, bool defaultValue) {

@@ -21,7 +21,7 @@ public:
 
     JSONObject() : JSONNode(Shape::Object) {}
     ~JSONObject() override;
-    static JSONObjectPtr Make() { return JSONObjectPtr(std::make_shared<JSONObject>()); }
+    static JSONObjectPtr Make() { return JSONObjectPtr(MakeNode<JSONObject>()); }
 
     bool inline_ = false;  // write this object and everything in it compactly.
 

@@ -23,7 +23,7 @@ public:
     JSONString(std::string_view aData, detail::NodeArena& arena)
         : m_Data(aData, detail::StorageAllocator<char>(arena)) {}
     explicit JSONString(std::nullopt_t) : m_HasData(false) {}
-    static JSONStringPtr Make(std::string aData) { return JSONStringPtr(std::make_shared<JSONString>(std::move(aData))); }
+    static JSONStringPtr Make(std::string aData) { return JSONStringPtr(MakeNode<JSONString>(std::move(aData))); }
 
     JSONNodeType Tag() const override { return JSONNodeType::String; }
     bool IsString() const override { return true; }

@@ -12,32 +12,23 @@ namespace Velkor::Libs::JSON::detail {
 // each node is a pointer away from its parent. Asking for all children of a container
 // before looking at the first lets those loads overlap.
 namespace {
-void Prefetch(const JSONNodePtr& n) {
-    // The control block (reference counts) sits just before the node in the same allocation.
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(n.get()) - 16));
-    __builtin_prefetch(n.get());
-}
+void Prefetch(const JSONNodePtr& n) { __builtin_prefetch(n.get()); }
 }  // namespace
 
-NodeMaker::NodeMaker(std::size_t sizeHint)
-    : m_Strings(NodeArena::Open(sizeHint)),
-      m_Numbers(m_Strings),
-      m_Bools(m_Strings),
-      m_Arrays(m_Strings),
-      m_Objects(m_Strings) {}
+NodeMaker::NodeMaker(std::size_t sizeHint) : m_Arena(&NodeArena::Open(sizeHint)) {}
 
-NodeMaker::~NodeMaker() { m_Strings.Arena().Seal(); }
+NodeMaker::~NodeMaker() { m_Arena->Seal(); }
 
 JSONArrayPtr NodeMaker::Array() {
-    auto a = std::allocate_shared<JSONArray>(m_Arrays);
-    TreeAccess::StoreIn(*a, m_Arrays.Arena());
-    return JSONArrayPtr(std::move(a));
+    auto a = Make<JSONArray>();
+    TreeAccess::StoreIn(*a, *m_Arena);
+    return a;
 }
 
 JSONObjectPtr NodeMaker::Object() {
-    auto o = std::allocate_shared<JSONObject>(m_Objects);
-    TreeAccess::StoreIn(*o, m_Objects.Arena());
-    return JSONObjectPtr(std::move(o));
+    auto o = Make<JSONObject>();
+    TreeAccess::StoreIn(*o, *m_Arena);
+    return o;
 }
 
 // ---- Text --------------------------------------------------------------------------
@@ -153,7 +144,7 @@ void TreeAccess::WriteBinary(const JSONNode& root, BinaryWriter& out) {
 // Only a container that is the last owner's and has children would recurse when released.
 bool TreeAccess::HoldsSubtree(const JSONNodePtr& child) {
     const JSONNode* n = child.get();
-    if (!n || n->m_Shape == JSONNode::Shape::Leaf || child.shared().use_count() != 1) {
+    if (!n || n->m_Shape == JSONNode::Shape::Leaf || n->RefCount() != 1) {
         return false;
     }
     if (n->m_Shape == JSONNode::Shape::Array) {

@@ -51,11 +51,9 @@ class NodeMaker {
 public:
     explicit NodeMaker(std::size_t sizeHint);
 
-    JSONNodePtr String(std::string_view text) {
-        return JSONNodePtr(std::allocate_shared<JSONString>(m_Strings, text, m_Strings.Arena()));
-    }
-    JSONNodePtr Number(double value) { return JSONNodePtr(std::allocate_shared<JSONNumber>(m_Numbers, value)); }
-    JSONNodePtr Bool(bool value) { return JSONNodePtr(std::allocate_shared<JSONBool>(m_Bools, value)); }
+    JSONNodePtr String(std::string_view text) { return JSONNodePtr(Make<JSONString>(text, *m_Arena)); }
+    JSONNodePtr Number(double value) { return JSONNodePtr(Make<JSONNumber>(value)); }
+    JSONNodePtr Bool(bool value) { return JSONNodePtr(Make<JSONBool>(value)); }
     JSONArrayPtr Array();
     JSONObjectPtr Object();
 
@@ -65,13 +63,17 @@ public:
     ~NodeMaker();
 
 private:
-    // One allocator per kind, built once, so making a node copies no more than the one
-    // allocator its control block keeps.
-    ArenaAllocator<JSONString> m_Strings;
-    ArenaAllocator<JSONNumber> m_Numbers;
-    ArenaAllocator<JSONBool> m_Bools;
-    ArenaAllocator<JSONArray> m_Arrays;
-    ArenaAllocator<JSONObject> m_Objects;
+    // A node in the arena with its one reference, which the caller's handle takes.
+    template <class T, class... Args>
+    JSONPtr<T> Make(Args&&... args) {
+        void* at = m_Arena->AllocateNode(sizeof(T), alignof(T));
+        T* node = ::new (at) T(std::forward<Args>(args)...);
+        node->m_Arena = m_Arena;
+        node->m_Refs.store(1, std::memory_order_relaxed);
+        return JSONPtr<T>::Adopt(node);
+    }
+
+    NodeArena* m_Arena;
 };
 
 }  // namespace Velkor::Libs::JSON::detail

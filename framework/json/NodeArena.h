@@ -14,12 +14,11 @@ namespace Velkor::Libs::JSON::detail {
 // cost more than the whole rest of a parse, so a document comes from a few large blocks
 // that go back together.
 //
-// Nodes stay ordinary shared nodes. The arena counts the nodes it holds and keeps itself
-// alive (through its own shared pointer) until the last one is gone, so a node that
-// outlives its document (moved into another tree, held by a caller) stays valid; the
-// price is that one such survivor keeps the whole document's blocks. The allocators only
-// point at the arena: a shared pointer in each of them cost several reference-count
-// updates per node, which was a fifth of a parse.
+// Nodes stay ordinary counted nodes; each one points at its arena. The arena counts the
+// nodes it holds and keeps itself alive (through its own shared pointer) until the last
+// one is gone, so a node that outlives its document (moved into another tree, held by a
+// caller) stays valid; the price is that one such survivor keeps the whole document's
+// blocks.
 //
 // Only the thread reading the document allocates here and counts up. The reader seals the
 // arena before handing the document out; from then on its blocks never change, so Owns
@@ -132,32 +131,6 @@ private:
     }
     static inline thread_local State t_State{nullptr, 0, false};
     bool m_Outer;
-};
-
-template <class T>
-class ArenaAllocator {
-public:
-    using value_type = T;
-
-    explicit ArenaAllocator(NodeArena& arena) : m_Arena(&arena) {}
-    template <class U>
-    ArenaAllocator(const ArenaAllocator<U>& other) : m_Arena(&other.Arena()) {}
-
-    T* allocate(std::size_t n) { return static_cast<T*>(m_Arena->AllocateNode(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) {
-        if (!ReleaseBatch::Take(*m_Arena)) {
-            m_Arena->ReleaseNode();
-        }
-    }
-
-    NodeArena& Arena() const { return *m_Arena; }
-    template <class U>
-    bool operator==(const ArenaAllocator<U>& other) const {
-        return m_Arena == &other.Arena();
-    }
-
-private:
-    NodeArena* m_Arena;
 };
 
 // The allocator of the containers' storage: the arena while the document is being read,

@@ -63,17 +63,17 @@ std::string APIResponse::ToString() const {
     return out + "]";
 }
 
-const std::shared_ptr<APIResponse>& APIResponse::SuccessResponse() {
+const Velkor::Libs::JSON::JSONPtr<APIResponse>& APIResponse::SuccessResponse() {
     static const auto instance = [] {
-        auto r = std::shared_ptr<APIResponse>(new APIResponse(json::JSON::Parse(R"({"status":1})").AsObject()));
+        auto r = Velkor::Libs::JSON::MakeNode<APIResponse>(json::JSON::Parse(R"({"status":1})").AsObject());
         return r;
     }();
     return instance;
 }
 
-const std::shared_ptr<APIResponse>& APIResponse::FailResponse() {
+const Velkor::Libs::JSON::JSONPtr<APIResponse>& APIResponse::FailResponse() {
     static const auto instance =
-        std::shared_ptr<APIResponse>(new APIResponse(json::JSON::Parse(R"({"status":0})").AsObject()));
+        Velkor::Libs::JSON::MakeNode<APIResponse>(json::JSON::Parse(R"({"status":0})").AsObject());
     return instance;
 }
 
@@ -83,13 +83,13 @@ LoginResponse::LoginResponse(const APIResponse& response) : APIResponse(response
     if (Data->Has("mergeFrom")) MergeFrom = Data["mergeFrom"].AsString();
 }
 
-const std::shared_ptr<LoginResponse>& LoginResponse::ValidResponse() {
-    static const auto instance = std::make_shared<LoginResponse>(*APIResponse::SuccessResponse());
+const Velkor::Libs::JSON::JSONPtr<LoginResponse>& LoginResponse::ValidResponse() {
+    static const auto instance = Velkor::Libs::JSON::MakeNode<LoginResponse>(*APIResponse::SuccessResponse());
     return instance;
 }
 
-const std::shared_ptr<LoginResponse>& LoginResponse::InvalidResponse() {
-    static const auto instance = std::make_shared<LoginResponse>(*APIResponse::FailResponse());
+const Velkor::Libs::JSON::JSONPtr<LoginResponse>& LoginResponse::InvalidResponse() {
+    static const auto instance = Velkor::Libs::JSON::MakeNode<LoginResponse>(*APIResponse::FailResponse());
     return instance;
 }
 

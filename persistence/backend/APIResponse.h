@@ -26,8 +26,8 @@ public:
     bool IsSuccess() const { return Status == static_cast<int>(VELKOR_STATUS::SUCCESS); }
 
     // The shared instances built from {"status":1} and {"status":0}.
-    static const std::shared_ptr<APIResponse>& SuccessResponse();
-    static const std::shared_ptr<APIResponse>& FailResponse();
+    static const Velkor::Libs::JSON::JSONPtr<APIResponse>& SuccessResponse();
+    static const Velkor::Libs::JSON::JSONPtr<APIResponse>& FailResponse();
 
     using JSONBasedClass::Init;
     void Init(const Velkor::Libs::JSON::JSONObjectPtr& json) override;
@@ -44,8 +44,8 @@ public:
 
     explicit LoginResponse(const APIResponse& response);
 
-    static const std::shared_ptr<LoginResponse>& ValidResponse();
-    static const std::shared_ptr<LoginResponse>& InvalidResponse();
+    static const Velkor::Libs::JSON::JSONPtr<LoginResponse>& ValidResponse();
+    static const Velkor::Libs::JSON::JSONPtr<LoginResponse>& InvalidResponse();
 };
 
 }  // namespace Velkor::Services

@@ -66,7 +66,7 @@ engine::Promise<DataLoader::JSONObjectPtr> DataLoader::FetchData(const DataReque
         .Then([](const RequestHandler::Response& response) { return response->Data; },
               [request, pooled](std::exception_ptr error) -> json::JSONObjectPtr {
                   if (request.poolRequest && IsUnresolvedHost(error))
-                      REQUESTS_POOL().AddRequest(std::make_shared<APIRequest>(request.route, pooled, request.useAppSlug));
+                      REQUESTS_POOL().AddRequest(Velkor::Libs::JSON::MakeNode<APIRequest>(request.route, pooled, request.useAppSlug));
                   std::rethrow_exception(error);
               });
 }
@@ -93,7 +93,7 @@ engine::Promise<DataLoader::JSONObjectPtr> DataLoader::GetInternetObject(const D
 
 engine::Promise<DataLoader::JSONArrayPtr> DataLoader::GetJSONArray(const DataRequest& request, bool isList) {
     const bool useCache = request.cacheKey && !(request.adminUse && request.forceReset);
-    std::shared_ptr<CachedData> envelope;
+    Velkor::Libs::JSON::JSONPtr<CachedData> envelope;
     if (useCache) {
         JSONArrayPtr cached = DataCache::GetJSONArray(*request.cacheKey, envelope, false, request.env);
         if (envelope && envelope->IsValid()) return engine::Promise<JSONArrayPtr>::Resolved(cached);

@@ -58,7 +58,7 @@ public:
     static engine::Promise<bool> FlushRequestsPool(bool isSDKInit);
 
     template <class T>
-    using Records = std::vector<std::shared_ptr<T>>;
+    using Records = std::vector<Velkor::Libs::JSON::JSONPtr<T>>;
     template <class T>
     using RecordMap = Velkor::Tools::Extensions::RecordMap<T>;
 
@@ -68,7 +68,7 @@ public:
     template <class T>
     static engine::Promise<Records<T>> GetData(const DataRequest& request, bool isList) {
         auto ctx = std::make_shared<ListContext<T>>(ListContext<T>{request});
-        std::shared_ptr<CachedData> envelope;
+        Velkor::Libs::JSON::JSONPtr<CachedData> envelope;
         if (request.cacheKey && !SkipsLocalCopies(request)) {
             auto cached = DataCache::GetList<T>(*request.cacheKey, envelope, false, request.env);
             if (envelope && envelope->IsValid()) return engine::Promise<Records<T>>::Resolved(cached.value_or(Records<T>{}));
@@ -92,9 +92,9 @@ public:
     }
     // The first record, or null for an empty list.
     template <class T>
-    static engine::Promise<std::shared_ptr<T>> GetOne(const DataRequest& request) {
+    static engine::Promise<Velkor::Libs::JSON::JSONPtr<T>> GetOne(const DataRequest& request) {
         return GetData<T>(request, false).Then([](const Records<T>& list) {
-            return list.empty() ? std::shared_ptr<T>() : list.front();
+            return list.empty() ? Velkor::Libs::JSON::JSONPtr<T>() : list.front();
         });
     }
     // Records by key: a valid cached map, else the baked object, else the network's; never
@@ -166,7 +166,7 @@ private:
         Records<T> loaded = ToRecords<T>(array);
         const DataRequest& r = ctx.request;
         if (r.cacheKey) {
-            std::shared_ptr<CachedData> envelope;
+            Velkor::Libs::JSON::JSONPtr<CachedData> envelope;
             DataCache::GetJSONArray(*r.cacheKey, envelope, false, r.env);
             if (envelope) MergeInto(loaded, envelope->ConvertToList<T>().value_or(Records<T>{}));
             DataCache::CacheList(*r.cacheKey, &loaded, r.nbCacheTime, r.timeUnit, false, r.env);

@@ -51,7 +51,7 @@ engine::Promise<RequestHandler::Context> RequestHandler::Init(bool autoCreateAcc
                                                               const std::optional<std::string>& serverUrl, bool isAdmin,
                                                               bool useOrgSlug, bool useAppSlug,
                                                               std::optional<ENVIRONMENT> environment) {
-    return SDK::Init(autoCreateAccount, isAdmin, false).Then([=](const std::shared_ptr<LoginResponse>&) {
+    return SDK::Init(autoCreateAccount, isAdmin, false).Then([=](const Velkor::Libs::JSON::JSONPtr<LoginResponse>&) {
         return BuildContext(serverUrl, useOrgSlug, useAppSlug, environment);
     });
 }
@@ -121,7 +121,7 @@ void RequestHandler::ResolvePromise(const std::string& url, const json::JSONNode
                                     const engine::Promise<Response>& promise, bool isAdmin) {
     auto object = reply.Cast<json::JSONObject>();
     if (object.IsAbsent()) throw std::invalid_argument("The reply is not a JSON object");
-    auto response = std::make_shared<APIResponse>(object);
+    auto response = Velkor::Libs::JSON::MakeNode<APIResponse>(object);
     ShellLog::Log(LogSource::Web, "[POST][<--][" + url + "] " + SecretMask::Mask(response->ToJSON().ToString()));
     if (response->IsSuccess()) {
         promise.Resolve(response);

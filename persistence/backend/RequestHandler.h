@@ -19,7 +19,7 @@ namespace Velkor::Services {
 class RequestHandler {
 public:
     using Context = std::map<std::string, std::string>;
-    using Response = std::shared_ptr<APIResponse>;
+    using Response = Velkor::Libs::JSON::JSONPtr<APIResponse>;
     using JSONObjectPtr = Velkor::Libs::JSON::JSONObjectPtr;
     using FilePtr = std::shared_ptr<const Velkor::Tools::FormFile>;
 

@@ -26,7 +26,7 @@ RequestsPool::RequestsPool() {
     if (stored) pooledRequests = *stored;
 }
 
-void RequestsPool::AddRequest(std::shared_ptr<APIRequest> request) {
+void RequestsPool::AddRequest(Velkor::Libs::JSON::JSONPtr<APIRequest> request) {
     pooledRequests.push_back(std::move(request));
     Store();
 }
@@ -35,7 +35,7 @@ void RequestsPool::Store() {
     DataCache::CacheList(kCacheKey, &pooledRequests, -1, TIME_UNIT::Milliseconds, false);
 }
 
-void RequestsPool::Remove(const std::shared_ptr<APIRequest>& request) {
+void RequestsPool::Remove(const Velkor::Libs::JSON::JSONPtr<APIRequest>& request) {
     auto it = std::find(pooledRequests.begin(), pooledRequests.end(), request);
     if (it != pooledRequests.end()) pooledRequests.erase(it);
 }
@@ -55,7 +55,7 @@ bool RequestsPool::CountsAsDone(std::exception_ptr error) {
 
 engine::Promise<bool> RequestsPool::Flush(bool isSDKInit) {
     if (pooledRequests.empty()) return engine::Promise<bool>::Resolved(true);
-    std::shared_ptr<APIRequest> head = pooledRequests.front();
+    Velkor::Libs::JSON::JSONPtr<APIRequest> head = pooledRequests.front();
     // A non-administrative head is sent as a plain post rather than dropped unsent.
     auto sent = head->UseAdmin()
                     ? RequestHandler::PostAsAdmin(head->Route, std::nullopt, Copy(head->Parameters), true,

@@ -16,18 +16,18 @@ public:
     // Loads the stored list.
     RequestsPool();
 
-    void AddRequest(std::shared_ptr<APIRequest> request);
+    void AddRequest(Velkor::Libs::JSON::JSONPtr<APIRequest> request);
     // Sends the head until the pool is empty (true); a failure other than the codes that
     // mean "already done" rejects and leaves the head in place.
     engine::Promise<bool> Flush(bool isSDKInit);
-    const std::vector<std::shared_ptr<APIRequest>>& Requests() const { return pooledRequests; }
+    const std::vector<Velkor::Libs::JSON::JSONPtr<APIRequest>>& Requests() const { return pooledRequests; }
 
 private:
     void Store();
-    void Remove(const std::shared_ptr<APIRequest>& request);
+    void Remove(const Velkor::Libs::JSON::JSONPtr<APIRequest>& request);
     static bool CountsAsDone(std::exception_ptr error);
 
-    std::vector<std::shared_ptr<APIRequest>> pooledRequests;
+    std::vector<Velkor::Libs::JSON::JSONPtr<APIRequest>> pooledRequests;
 };
 
 }  // namespace Velkor::Services

@@ -13,7 +13,7 @@ namespace Velkor::Services {
 // opened here: the chain resolves with LoginResponse::ValidResponse unless a step fails.
 class SDK {
 public:
-    using Login = std::shared_ptr<LoginResponse>;
+    using Login = Velkor::Libs::JSON::JSONPtr<LoginResponse>;
 
     static engine::Promise<Login> Init(bool autoCreateAccount = true, bool isAdmin = false, bool isSDKInit = false);
     static engine::Promise<bool> InitServices();

@@ -41,17 +41,17 @@ public:
     // from the store, or cached as plain JSON in this run) are converted once and replace
     // their element, so every later read hands out the same record objects.
     template <class T>
-    std::optional<std::vector<std::shared_ptr<T>>> ConvertToList() {
+    std::optional<std::vector<Velkor::Libs::JSON::JSONPtr<T>>> ConvertToList() {
         JSONArrayPtr array = GetJSONArray();
         if (array.IsAbsent()) return std::nullopt;
-        std::vector<std::shared_ptr<T>> out;
+        std::vector<Velkor::Libs::JSON::JSONPtr<T>> out;
         for (int i = 0; i < array.Count(); ++i) out.push_back(RecordAt<T>(array, i));
         FromCache = false;
         return out;
     }
 
     template <class T>
-    std::shared_ptr<T> Extract(const std::optional<std::string>& id) {
+    Velkor::Libs::JSON::JSONPtr<T> Extract(const std::optional<std::string>& id) {
         JSONArrayPtr array = GetJSONArray();
         if (array.IsAbsent() || array.Count() == 0) return nullptr;
         if (array->Get(0).IsNullLike()) return nullptr;
@@ -60,9 +60,9 @@ public:
 
 private:
     template <class T>
-    static std::shared_ptr<T> RecordAt(const JSONArrayPtr& array, int i, const std::optional<std::string>& id = {}) {
+    static Velkor::Libs::JSON::JSONPtr<T> RecordAt(const JSONArrayPtr& array, int i, const std::optional<std::string>& id = {}) {
         JSONNodePtr item = array->Get(i);
-        if (auto record = std::dynamic_pointer_cast<T>(item.shared())) return record;
+        if (auto record = item.template Cast<T>()) return record;
         auto record = Velkor::Tools::Extensions::JSONExtensions::ConvertInto<T>(item.AsObject(), id);
         array->Set(i, JSONNodePtr(record));
         return record;

@@ -32,7 +32,7 @@ struct TypedState {
 struct EnvelopeState {
     // One lock for the memory table and the logout list: writes may come from any thread.
     std::recursive_mutex mutex;
-    std::map<std::string, std::shared_ptr<CachedData>> cacheData;  // by store key
+    std::map<std::string, Velkor::Libs::JSON::JSONPtr<CachedData>> cacheData;  // by store key
     std::optional<json::JSONArrayPtr> keysToRemove;
 };
 
@@ -294,7 +294,7 @@ void DataCache::CacheJSONArray(const std::string& key, const JSONArrayPtr& array
                                bool keepOnLogout, Env env) {
     CheckIfInitialized();
     std::string storeKey = GetCacheKey(key, env);
-    auto entry = std::make_shared<CachedData>(array, time * static_cast<int64_t>(unit),
+    auto entry = Velkor::Libs::JSON::MakeNode<CachedData>(array, time * static_cast<int64_t>(unit),
                                               static_cast<double>(GetTimeStamp()));
     {
         std::lock_guard lock(E().mutex);
@@ -334,12 +334,12 @@ void DataCache::CacheValue(const std::string& key, const JSONNodePtr& value, int
     CacheJSONObject(key, obj, time, unit, keepOnLogout, env);
 }
 
-DataCache::JSONArrayPtr DataCache::GetJSONArray(const std::string& key, std::shared_ptr<CachedData>& cachedData,
+DataCache::JSONArrayPtr DataCache::GetJSONArray(const std::string& key, Velkor::Libs::JSON::JSONPtr<CachedData>& cachedData,
                                                 bool /*forceReset*/, Env env) {
     CheckIfInitialized();
     cachedData = nullptr;
     std::string storeKey = GetCacheKey(key, env);
-    std::shared_ptr<CachedData> entry;
+    Velkor::Libs::JSON::JSONPtr<CachedData> entry;
     bool inMemory = false;
     {
         std::lock_guard lock(E().mutex);
@@ -363,7 +363,7 @@ DataCache::JSONArrayPtr DataCache::GetJSONArray(const std::string& key, std::sha
         if (!engine::Prefs::HasKey(storeKey)) return {};
         std::optional<std::string> text = GetData(key, env);
         if (!text || text->empty()) return {};
-        auto read = std::make_shared<CachedData>();
+        auto read = Velkor::Libs::JSON::MakeNode<CachedData>();
         read->Init(json::JSON::Parse(*text).AsObject());
         {
             std::lock_guard lock(E().mutex);
@@ -379,11 +379,11 @@ DataCache::JSONArrayPtr DataCache::GetJSONArray(const std::string& key, std::sha
 }
 
 DataCache::JSONArrayPtr DataCache::GetJSONArray(const std::string& key, bool forceReset, Env env) {
-    std::shared_ptr<CachedData> unused;
+    Velkor::Libs::JSON::JSONPtr<CachedData> unused;
     return GetJSONArray(key, unused, forceReset, env);
 }
 
-DataCache::JSONObjectPtr DataCache::GetJSONObject(const std::string& key, std::shared_ptr<CachedData>& cachedData,
+DataCache::JSONObjectPtr DataCache::GetJSONObject(const std::string& key, Velkor::Libs::JSON::JSONPtr<CachedData>& cachedData,
                                                   bool forceReset, Env env) {
     GetJSONArray(key, cachedData, forceReset, env);
     if (!cachedData || !cachedData->IsValid()) return {};
@@ -393,7 +393,7 @@ DataCache::JSONObjectPtr DataCache::GetJSONObject(const std::string& key, std::s
 }
 
 DataCache::JSONObjectPtr DataCache::GetJSONObject(const std::string& key, bool forceReset, Env env) {
-    std::shared_ptr<CachedData> unused;
+    Velkor::Libs::JSON::JSONPtr<CachedData> unused;
     return GetJSONObject(key, unused, forceReset, env);
 }
 

@@ -215,7 +215,7 @@ public:
     static void CacheValue(const std::string& key, const JSONNodePtr& value, int64_t time = -1,
                            TIME_UNIT unit = TIME_UNIT::Milliseconds, bool keepOnLogout = false, Env env = std::nullopt);
     template <class T>
-    static void CacheList(const std::string& key, const std::vector<std::shared_ptr<T>>* list, int64_t time = -1,
+    static void CacheList(const std::string& key, const std::vector<Velkor::Libs::JSON::JSONPtr<T>>* list, int64_t time = -1,
                           TIME_UNIT unit = TIME_UNIT::Milliseconds, bool keepOnLogout = false, Env env = std::nullopt) {
         CheckIfInitialized();
         if (!list) {
@@ -228,9 +228,9 @@ public:
         CacheJSONArray(key, array, time, unit, keepOnLogout, env);
     }
     template <class T>
-    static void CacheOne(const std::string& key, const std::shared_ptr<T>& record, int64_t time = -1,
+    static void CacheOne(const std::string& key, const Velkor::Libs::JSON::JSONPtr<T>& record, int64_t time = -1,
                          TIME_UNIT unit = TIME_UNIT::Milliseconds, bool keepOnLogout = false, Env env = std::nullopt) {
-        std::vector<std::shared_ptr<T>> list{record};
+        std::vector<Velkor::Libs::JSON::JSONPtr<T>> list{record};
         CacheList(key, &list, time, unit, keepOnLogout, env);
     }
     template <class Map>
@@ -241,38 +241,38 @@ public:
                         keepOnLogout, env);
     }
 
-    static JSONArrayPtr GetJSONArray(const std::string& key, std::shared_ptr<CachedData>& cachedData,
+    static JSONArrayPtr GetJSONArray(const std::string& key, Velkor::Libs::JSON::JSONPtr<CachedData>& cachedData,
                                      bool forceReset = false, Env env = std::nullopt);
     static JSONArrayPtr GetJSONArray(const std::string& key, bool forceReset = false, Env env = std::nullopt);
-    static JSONObjectPtr GetJSONObject(const std::string& key, std::shared_ptr<CachedData>& cachedData,
+    static JSONObjectPtr GetJSONObject(const std::string& key, Velkor::Libs::JSON::JSONPtr<CachedData>& cachedData,
                                        bool forceReset = false, Env env = std::nullopt);
     static JSONObjectPtr GetJSONObject(const std::string& key, bool forceReset = false, Env env = std::nullopt);
     static JSONNodePtr GetValue(const std::string& key, const JSONNodePtr& defaultValue = {}, bool forceReset = false,
                                 Env env = std::nullopt);
     template <class T>
-    static std::optional<std::vector<std::shared_ptr<T>>> GetList(const std::string& key,
-                                                                   std::shared_ptr<CachedData>& cachedData,
+    static std::optional<std::vector<Velkor::Libs::JSON::JSONPtr<T>>> GetList(const std::string& key,
+                                                                   Velkor::Libs::JSON::JSONPtr<CachedData>& cachedData,
                                                                    bool forceReset = false, Env env = std::nullopt) {
         GetJSONArray(key, cachedData, forceReset, env);
         if (!cachedData || !cachedData->IsValid()) return std::nullopt;
         return cachedData->ConvertToList<T>();
     }
     template <class T>
-    static std::optional<std::vector<std::shared_ptr<T>>> GetList(const std::string& key, bool forceReset = false,
+    static std::optional<std::vector<Velkor::Libs::JSON::JSONPtr<T>>> GetList(const std::string& key, bool forceReset = false,
                                                                    Env env = std::nullopt) {
-        std::shared_ptr<CachedData> unused;
+        Velkor::Libs::JSON::JSONPtr<CachedData> unused;
         return GetList<T>(key, unused, forceReset, env);
     }
     template <class T>
-    static std::shared_ptr<T> GetOne(const std::string& key, std::shared_ptr<CachedData>& cachedData,
+    static Velkor::Libs::JSON::JSONPtr<T> GetOne(const std::string& key, Velkor::Libs::JSON::JSONPtr<CachedData>& cachedData,
                                      bool forceReset = false, Env env = std::nullopt) {
         GetList<T>(key, cachedData, forceReset, env);
         if (!cachedData || !cachedData->IsValid()) return nullptr;
         return cachedData->Extract<T>(std::nullopt);
     }
     template <class T>
-    static std::shared_ptr<T> GetOne(const std::string& key, bool forceReset = false, Env env = std::nullopt) {
-        std::shared_ptr<CachedData> unused;
+    static Velkor::Libs::JSON::JSONPtr<T> GetOne(const std::string& key, bool forceReset = false, Env env = std::nullopt) {
+        Velkor::Libs::JSON::JSONPtr<CachedData> unused;
         return GetOne<T>(key, unused, forceReset, env);
     }
     template <class T>

@@ -8,10 +8,10 @@ namespace {
 
 namespace json = Velkor::Libs::JSON;
 
-std::map<ENVIRONMENT, std::shared_ptr<MemberSession>> FreshSessions() {
-    std::map<ENVIRONMENT, std::shared_ptr<MemberSession>> sessions;
+std::map<ENVIRONMENT, Velkor::Libs::JSON::JSONPtr<MemberSession>> FreshSessions() {
+    std::map<ENVIRONMENT, Velkor::Libs::JSON::JSONPtr<MemberSession>> sessions;
     for (ENVIRONMENT env : {ENVIRONMENT::PRODUCTION, ENVIRONMENT::LOCAL})
-        sessions[env] = std::make_shared<MemberSession>(env);
+        sessions[env] = Velkor::Libs::JSON::MakeNode<MemberSession>(env);
     return sessions;
 }
 
@@ -43,8 +43,8 @@ json::JSONObjectPtr MemberSession::ToJSON() const {
     return o;
 }
 
-std::map<ENVIRONMENT, std::shared_ptr<MemberSession>>& MemberController::SESSIONS() {
-    static std::map<ENVIRONMENT, std::shared_ptr<MemberSession>> sessions = FreshSessions();
+std::map<ENVIRONMENT, Velkor::Libs::JSON::JSONPtr<MemberSession>>& MemberController::SESSIONS() {
+    static std::map<ENVIRONMENT, Velkor::Libs::JSON::JSONPtr<MemberSession>> sessions = FreshSessions();
     return sessions;
 }
 

@@ -35,7 +35,7 @@ public:
 class MemberController {
 public:
     // One session per environment, PRODUCTION and LOCAL.
-    static std::map<ENVIRONMENT, std::shared_ptr<MemberSession>>& SESSIONS();
+    static std::map<ENVIRONMENT, Velkor::Libs::JSON::JSONPtr<MemberSession>>& SESSIONS();
     static MemberSession& Session(std::optional<ENVIRONMENT> environment = std::nullopt);
     static bool IsSessionOpen(std::optional<ENVIRONMENT> environment = std::nullopt);
     // Closes the PRODUCTION session only.

@@ -67,7 +67,7 @@ void Application::Init(const json::JSONObjectPtr& source) {
     else if (!VersionNumber) VersionNumber = "0.1.0";
     if (o->Has("buildNumber")) BuildNumber = o["buildNumber"].AsInt();
     isArchived = o->Has("isArchived") && o["isArchived"].AsBool();
-    StoreConfig = std::make_shared<ApplicationStoreConfig>(o["storeConfig"].IsObject() ? o["storeConfig"].AsObject()
+    StoreConfig = Velkor::Libs::JSON::MakeNode<ApplicationStoreConfig>(o["storeConfig"].IsObject() ? o["storeConfig"].AsObject()
                                                                                        : json::JSONObjectPtr());
     ModulesConfig.clear();
     for (const auto& [key, value] : o["modules"].AsObject()) ModulesConfig[key] = value.AsObject();
@@ -108,7 +108,7 @@ void Organization::Init(const json::JSONObjectPtr& source) {
     IconURL = OptionalText(o, "icon_url");
     Applications.clear();
     for (const json::JSONNodePtr& item : o["Applications"].AsArray())
-        Applications.push_back(std::make_shared<Application>(item.AsObject()));
+        Applications.push_back(Velkor::Libs::JSON::MakeNode<Application>(item.AsObject()));
 }
 
 json::JSONObjectPtr Organization::ToJSON() const {

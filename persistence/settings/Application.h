@@ -37,7 +37,7 @@ public:
     std::optional<std::string> VersionNumber;
     int BuildNumber = 0;
     bool isArchived = false;
-    std::shared_ptr<ApplicationStoreConfig> StoreConfig = std::make_shared<ApplicationStoreConfig>();
+    Velkor::Libs::JSON::JSONPtr<ApplicationStoreConfig> StoreConfig = Velkor::Libs::JSON::MakeNode<ApplicationStoreConfig>();
     std::map<std::string, Velkor::Libs::JSON::JSONObjectPtr> ModulesConfig;
 
     // The running application's version.
@@ -58,7 +58,7 @@ public:
     std::optional<std::string> Name;
     std::optional<std::string> Slug;
     std::optional<std::string> IconURL;
-    std::vector<std::shared_ptr<Application>> Applications;
+    std::vector<Velkor::Libs::JSON::JSONPtr<Application>> Applications;
 
     using JSONBasedClass::Init;
     void Init(const Velkor::Libs::JSON::JSONObjectPtr& json) override;

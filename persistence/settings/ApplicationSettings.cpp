@@ -29,20 +29,20 @@ json::JSONNodePtr ApplicationSettings::GetJSON(const std::string& key, const jso
     return json::JSON::Parse(it->second);
 }
 
-std::shared_ptr<Application> ApplicationSettings::GetApplication(const std::string& slug,
-                                                                 const std::shared_ptr<Application>& defaultValue) const {
+Velkor::Libs::JSON::JSONPtr<Application> ApplicationSettings::GetApplication(const std::string& slug,
+                                                                 const Velkor::Libs::JSON::JSONPtr<Application>& defaultValue) const {
     json::JSONNodePtr node = GetJSON(slug);
     if (!node.IsObject()) return defaultValue;
-    return std::make_shared<Application>(node.AsObject());
+    return Velkor::Libs::JSON::MakeNode<Application>(node.AsObject());
 }
 
-std::shared_ptr<Application> ApplicationSettings::GetSelectedApplication() const {
+Velkor::Libs::JSON::JSONPtr<Application> ApplicationSettings::GetSelectedApplication() const {
     if (selectedApplication.empty()) return nullptr;
     return GetApplication(selectedApplication);
 }
 
-std::vector<std::shared_ptr<Application>> ApplicationSettings::AllApplications() const {
-    std::vector<std::shared_ptr<Application>> out;
+std::vector<Velkor::Libs::JSON::JSONPtr<Application>> ApplicationSettings::AllApplications() const {
+    std::vector<Velkor::Libs::JSON::JSONPtr<Application>> out;
     for (const auto& entry : applications)
         if (auto app = GetApplication(entry.first)) out.push_back(app);
     return out;
@@ -55,8 +55,8 @@ std::vector<std::string> ApplicationSettings::GetOrganizationsSlug() const {
     return slugs;
 }
 
-std::vector<std::shared_ptr<Application>> ApplicationSettings::GetApplications(const std::string& organizationSlug) const {
-    std::vector<std::shared_ptr<Application>> out;
+std::vector<Velkor::Libs::JSON::JSONPtr<Application>> ApplicationSettings::GetApplications(const std::string& organizationSlug) const {
+    std::vector<Velkor::Libs::JSON::JSONPtr<Application>> out;
     for (const auto& app : AllApplications())
         if (app->OrgSlug == organizationSlug) out.push_back(app);
     return out;
@@ -71,22 +71,22 @@ void ApplicationSettings::Set(const std::string& slug, const std::string& text) 
     applications[slug] = text;
 }
 
-std::shared_ptr<Application>& ApplicationController::Application() {
-    static std::shared_ptr<Services::Application> current;
+Velkor::Libs::JSON::JSONPtr<Application>& ApplicationController::Application() {
+    static Velkor::Libs::JSON::JSONPtr<Services::Application> current;
     return current;
 }
 
 void ApplicationController::Init(bool) { (void)GetSelectedApplication(); }
 
-std::shared_ptr<Application> ApplicationController::GetSelectedApplication() {
+Velkor::Libs::JSON::JSONPtr<Application> ApplicationController::GetSelectedApplication() {
     return ApplicationSettings::Instance()->GetSelectedApplication();
 }
 
-std::shared_ptr<Application> ApplicationController::GetOne(const std::string& slug) {
+Velkor::Libs::JSON::JSONPtr<Application> ApplicationController::GetOne(const std::string& slug) {
     return ApplicationSettings::Instance()->GetApplication(slug);
 }
 
-std::shared_ptr<Application> ApplicationController::SelectApplication(const std::string& slug) {
+Velkor::Libs::JSON::JSONPtr<Application> ApplicationController::SelectApplication(const std::string& slug) {
     auto app = GetOne(slug);
     if (!app) return nullptr;
     Application() = app;

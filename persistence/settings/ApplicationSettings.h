@@ -19,11 +19,11 @@ public:
 
     Velkor::Libs::JSON::JSONNodePtr GetJSON(const std::string& key,
                                             const Velkor::Libs::JSON::JSONNodePtr& defaultValue = nullptr) const;
-    std::shared_ptr<Application> GetApplication(const std::string& slug,
-                                                const std::shared_ptr<Application>& defaultValue = nullptr) const;
-    std::shared_ptr<Application> GetSelectedApplication() const;
+    Velkor::Libs::JSON::JSONPtr<Application> GetApplication(const std::string& slug,
+                                                const Velkor::Libs::JSON::JSONPtr<Application>& defaultValue = nullptr) const;
+    Velkor::Libs::JSON::JSONPtr<Application> GetSelectedApplication() const;
     std::vector<std::string> GetOrganizationsSlug() const;
-    std::vector<std::shared_ptr<Application>> GetApplications(const std::string& organizationSlug) const;
+    std::vector<Velkor::Libs::JSON::JSONPtr<Application>> GetApplications(const std::string& organizationSlug) const;
     void Set(const std::string& slug, const Application& application);
     void Set(const std::string& slug, const std::string& text);
     bool hasKey(const std::string& slug) const { return applications.count(slug) > 0; }
@@ -32,17 +32,17 @@ public:
     void OnInit() override {}
 
 private:
-    std::vector<std::shared_ptr<Application>> AllApplications() const;
+    std::vector<Velkor::Libs::JSON::JSONPtr<Application>> AllApplications() const;
 };
 
 // The static front that selects and caches applications.
 class ApplicationController {
 public:
-    static std::shared_ptr<Services::Application>& Application();
+    static Velkor::Libs::JSON::JSONPtr<Services::Application>& Application();
     static void Init(bool isAdmin = true);
-    static std::shared_ptr<Services::Application> GetSelectedApplication();
-    static std::shared_ptr<Services::Application> GetOne(const std::string& slug);
-    static std::shared_ptr<Services::Application> SelectApplication(const std::string& slug);
+    static Velkor::Libs::JSON::JSONPtr<Services::Application> GetSelectedApplication();
+    static Velkor::Libs::JSON::JSONPtr<Services::Application> GetOne(const std::string& slug);
+    static Velkor::Libs::JSON::JSONPtr<Services::Application> SelectApplication(const std::string& slug);
     static void CacheApp(const Services::Application& application, bool selected = false, bool save = true);
     static void CacheApp(const Velkor::Libs::JSON::JSONObjectPtr& json, bool selected = false, bool save = true);
     static void DeselectApplication();

@@ -111,7 +111,7 @@ void DataSave::ClearCache() {
     for (const auto& key : keys) Clear(key);
 }
 
-engine::Promise<std::shared_ptr<APIResponse>> DataSave::Push() {
+engine::Promise<Velkor::Libs::JSON::JSONPtr<APIResponse>> DataSave::Push() {
     auto values = json::JSONObject::Make();
     for (const auto& [key, text] : I().cachedData) values[key] = text;
     auto body = json::JSONObject::Make();
@@ -124,10 +124,10 @@ engine::Promise<std::shared_ptr<APIResponse>> DataSave::Push() {
     return DataLoader::GetOne<APIResponse>(request);
 }
 
-engine::Promise<std::shared_ptr<APIResponse>> DataSave::Pull() {
+engine::Promise<Velkor::Libs::JSON::JSONPtr<APIResponse>> DataSave::Pull() {
     auto parameters = json::JSONObject::Make();
     if (auto list = DataCache::GetJSONArray(CACHE_KEY); !list.IsAbsent()) parameters["containers_id"] = list;
-    return RequestHandler::Post(PULL_URL, parameters, true).Then([](std::shared_ptr<APIResponse> reply) {
+    return RequestHandler::Post(PULL_URL, parameters, true).Then([](Velkor::Libs::JSON::JSONPtr<APIResponse> reply) {
         if (!reply || reply->Data.IsNullLike()) return reply;
         json::JSONNodePtr values = reply->Data["custom_user_data"].Resolve();
         if (!values.IsObject()) return reply;

@@ -70,8 +70,8 @@ public:
     static std::string DataCacheKey(const std::string& key) { return CACHE_USER_KEY + "_" + key; }
     static void Clear(const std::string& key);
     static void ClearCache();
-    static engine::Promise<std::shared_ptr<APIResponse>> Push();
-    static engine::Promise<std::shared_ptr<APIResponse>> Pull();
+    static engine::Promise<Velkor::Libs::JSON::JSONPtr<APIResponse>> Push();
+    static engine::Promise<Velkor::Libs::JSON::JSONPtr<APIResponse>> Pull();
 
     static void SetMaxTimePush(int seconds);
     static void SetMaxSetPush(int count);

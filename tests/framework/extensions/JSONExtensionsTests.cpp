@@ -49,7 +49,7 @@ TEST(JSONExtensions, ConvertIntoListGivesOneRecordPerElement) {
 TEST(JSONExtensions, ListsBackToArrays) {
     EXPECT_EQ(JSONExtensions::ConvertIntoJSONArray<Item>(nullptr).ToString(), "[]");
     EXPECT_TRUE(JSONExtensions::SetIntoJSONArray<Item>(nullptr).IsAbsent());
-    auto a = std::make_shared<Item>();
+    auto a = Velkor::Libs::JSON::MakeNode<Item>();
     a->name = "x";
     RecordList<Item> list{a, nullptr};
     auto converted = JSONExtensions::ConvertIntoJSONArray(list);
@@ -123,7 +123,7 @@ TEST(DictionnaryExtensionsJSON, MapsToObjects) {
     EXPECT_TRUE(DictionnaryExtensions::ConvertToJSON<int>(nullptr).IsAbsent());
     OrderedMap<std::string, int> ints{{"x", 1}, {"y", 2}};
     EXPECT_EQ(DictionnaryExtensions::ConvertToJSON(ints).ToString(), R"({"x":1,"y":2})");
-    auto item = std::make_shared<Item>();
+    auto item = Velkor::Libs::JSON::MakeNode<Item>();
     item->name = "n";
     OrderedMap<std::string, RecordList<Item>> lists{{"l", {item}}, {"e", {}}};
     EXPECT_EQ(DictionnaryExtensions::ConvertToJSON(lists).ToString(), R"({"l":[{"name":"n"}],"e":[]})");

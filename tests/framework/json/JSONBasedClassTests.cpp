@@ -28,7 +28,7 @@ public:
 };
 
 TEST(JSONBasedClass, AnswersNodeMembersAsARecord) {
-    auto rec = std::make_shared<OneRecord>();
+    auto rec = Velkor::Libs::JSON::MakeNode<OneRecord>();
     JSONNodePtr node = rec;
     EXPECT_EQ(node.Tag(), JSONNodeType::Object);
     EXPECT_TRUE(node.IsObject());
@@ -53,19 +53,19 @@ TEST(JSONBasedClass, AnswersNodeMembersAsARecord) {
 }
 
 TEST(JSONBasedClass, StoredRecordsWriteTheirJSONWhenWritten) {
-    auto rec = std::make_shared<OneRecord>();
+    auto rec = Velkor::Libs::JSON::MakeNode<OneRecord>();
     auto obj = JSONObject::Make();
     obj->Add("r", rec);
     rec->a = 7;  // the text is built when written
     EXPECT_EQ(obj.ToString(), R"({"r":{"a":7}})");
     EXPECT_EQ(JSONNodePtr(obj["r"]).get(), rec.get());  // the record itself, not a copy
-    obj->Add("none", std::make_shared<NoJSONRecord>());
+    obj->Add("none", Velkor::Libs::JSON::MakeNode<NoJSONRecord>());
     EXPECT_FALSE(obj->Has("none"));
-    EXPECT_FALSE(JSONNode::ToText(JSONNodePtr(std::make_shared<NoJSONRecord>())).has_value());
+    EXPECT_FALSE(JSONNode::ToText(JSONNodePtr(Velkor::Libs::JSON::MakeNode<NoJSONRecord>())).has_value());
 }
 
 TEST(JSONObjectClass, HoldsItsObject) {
-    auto rec = std::make_shared<JSONObjectClass>();
+    auto rec = Velkor::Libs::JSON::MakeNode<JSONObjectClass>();
     EXPECT_TRUE(rec->Data.IsAbsent());
     rec->Init(JSONObjectPtr(), std::string("id"));
     EXPECT_EQ(JSONNodePtr(rec).ToString(), "{}");
@@ -77,7 +77,7 @@ TEST(JSONObjectClass, HoldsItsObject) {
 }
 
 TEST(JSONFromObject, ByType) {
-    auto rec = std::make_shared<OneRecord>();
+    auto rec = Velkor::Libs::JSON::MakeNode<OneRecord>();
     EXPECT_EQ(FromObject(rec).ToString(), R"({"a":1})");
     EXPECT_TRUE(FromObject(rec).get() != rec.get());
     EXPECT_EQ(FromObject(5).ToString(), "5");

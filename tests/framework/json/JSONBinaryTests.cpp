@@ -178,7 +178,7 @@ TEST(JSONBinary, CompressedFormsAlwaysFail) {
 TEST(JSONBinary, PlaceholderAndRecordsChoices) {
     auto root = JSONObject::Make();
     EXPECT_EQ(Hex(Bytes(root["missing"])), "05");
-    auto rec = std::make_shared<JSONObjectClass>();
+    auto rec = Velkor::Libs::JSON::MakeNode<JSONObjectClass>();
     rec->Init(JSON::Parse(R"({"a":1})").AsObject());
     EXPECT_EQ(FromBytes(Bytes(JSONNodePtr(rec))).ToString(), R"({"a":1})");
 }

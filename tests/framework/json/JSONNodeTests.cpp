@@ -217,7 +217,7 @@ TEST(JSONObjectAdd, RefusesEmptyTextsKeysAndNulls) {
     obj->Add("n", JSONNull::Make());
     obj->Add("m", JSONNodePtr());
     obj->Add("p", obj["missing"]);
-    obj->Add("s", JSONNodePtr(JSONStringPtr(std::make_shared<JSONString>(std::nullopt))));
+    obj->Add("s", JSONNodePtr(MakeNode<JSONString>(std::nullopt)));
     obj["j"] = JSONNull::Make();
     EXPECT_EQ(obj.ToString(), R"({"k":"v"})");
     obj["k"] = "";

@@ -145,7 +145,7 @@ TEST_F(DataLoaderTest, FailedRequestsArePooledSurviveARestartAndAreSentWhenTheSe
 TEST_F(DataLoaderTest, FlushTreatsDoneCodesAsSentAndStopsAtOtherFailures) {
     OpenSession("tok");
     for (const char* route : {"/admin/a", "/admin/b", "/admin/c"})
-        DataLoader::REQUESTS_POOL().AddRequest(std::make_shared<APIRequest>(route, Obj("{}"), true));
+        DataLoader::REQUESTS_POOL().AddRequest(Velkor::Libs::JSON::MakeNode<APIRequest>(route, Obj("{}"), true));
     server.SetReply([](const Received& r) -> std::pair<int, std::string> {
         if (r.path.ends_with("/a")) return {200, R"({"status":0,"errors":[{"code":702,"message":"done"}]})"};
         if (r.path.ends_with("/b")) return {200, R"({"status":0,"errors":[{"code":500,"message":"denied"}]})"};
@@ -168,7 +168,7 @@ TEST_F(DataLoaderTest, FlushTreatsDoneCodesAsSentAndStopsAtOtherFailures) {
 }
 
 TEST_F(DataLoaderTest, StartUpWithAccountCreationFlushesThePoolOnceBeforeTheFirstRequest) {
-    DataLoader::REQUESTS_POOL().AddRequest(std::make_shared<APIRequest>("/public/pooled", Obj("{}"), true));
+    DataLoader::REQUESTS_POOL().AddRequest(Velkor::Libs::JSON::MakeNode<APIRequest>("/public/pooled", Obj("{}"), true));
     auto first = RequestHandler::Post("/user/sync");
     ASSERT_TRUE(StepUntilSettled(h, first));
     auto second = RequestHandler::Post("/user/sync");

@@ -46,7 +46,7 @@ struct Item : json::JSONBasedClass {
     }
 };
 
-using Items = std::vector<std::shared_ptr<Item>>;
+using Items = std::vector<Velkor::Libs::JSON::JSONPtr<Item>>;
 
 std::vector<std::string> Names(const Items& items) {
     std::vector<std::string> out;
@@ -93,7 +93,7 @@ TEST_F(TypedLoaderTest, AnExpiredListAnswersAtOnceAndTheReplyMergesIntoItsRecord
     auto stale = DataLoader::GetList<Item>({.route = "/public/items", .dataKey = "items", .cacheKey = "items"});
     ASSERT_TRUE(stale.IsResolved());
     ASSERT_EQ(Names(stale.Value()), (std::vector<std::string>{"a:old", "b:gone"}));
-    const std::shared_ptr<Item> handedOut = stale.Value().front();
+    const Velkor::Libs::JSON::JSONPtr<Item> handedOut = stale.Value().front();
 
     WaitForRequests(1);
     EXPECT_EQ(handedOut->name, "renamed");

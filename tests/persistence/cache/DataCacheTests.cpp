@@ -28,8 +28,8 @@ struct Point : json::JSONBasedClass {
     }
 };
 
-std::shared_ptr<Point> MakePoint(int x) {
-    auto p = std::make_shared<Point>();
+Velkor::Libs::JSON::JSONPtr<Point> MakePoint(int x) {
+    auto p = Velkor::Libs::JSON::MakeNode<Point>();
     p->x = x;
     return p;
 }
@@ -164,7 +164,7 @@ TEST_F(DataCacheTest, StoredEnvelopeFormsAndBrokenText) {
 }
 
 TEST_F(DataCacheTest, RecordListsConvertOnceAndNullListsRemove) {
-    std::vector<std::shared_ptr<Point>> list{MakePoint(1), MakePoint(2)};
+    std::vector<Velkor::Libs::JSON::JSONPtr<Point>> list{MakePoint(1), MakePoint(2)};
     DataCache::CacheList("points", &list);
     DataCache::ClearLists();  // force the read from the store
     auto first = DataCache::GetList<Point>("points");
@@ -191,7 +191,7 @@ TEST_F(DataCacheTest, PlainJSONCachedInThisRunReadsAsRecords) {
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[1]->x, 2);
     EXPECT_EQ((*list)[0], (*DataCache::GetList<Point>("points"))[0]);
-    std::shared_ptr<Point> one;
+    Velkor::Libs::JSON::JSONPtr<Point> one;
     ASSERT_NO_THROW(one = DataCache::GetOne<Point>("point"));
     ASSERT_TRUE(one);
     EXPECT_EQ(one->x, 7);

@@ -11,7 +11,8 @@ namespace Velkor::Libs::JSON {
 // text is the text of its ToJSON() object at the moment it is written; it is read through
 // its own members, so the node members (indexers, Add, As...) give nothing.
 //
-// Records are shared nodes: make them with std::make_shared.
+// Records are counted nodes like the rest: make them with MakeNode<T>(...) and hold them
+// through JSONPtr<T>.
 class JSONBasedClass : public JSONNode {
 public:
     virtual void Init(const JSONObjectPtr& json) = 0;

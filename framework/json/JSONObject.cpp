@@ -43,13 +43,13 @@ void JSONObject::Put(std::string_view aKey, const JSONNodePtr& aItem) {
     IndexLast();
 }
 
-void JSONObject::Put(std::string&& aKey, JSONNodePtr&& aItem) {
+void JSONObject::Put(std::string_view aKey, JSONNodePtr&& aItem) {
     std::ptrdiff_t i = Find(aKey);
     if (i >= 0) {
         m_Dict[std::size_t(i)].second = std::move(aItem);
         return;
     }
-    m_Dict.emplace_back(std::move(aKey), std::move(aItem));
+    m_Dict.emplace_back(std::piecewise_construct, std::forward_as_tuple(aKey), std::forward_as_tuple(std::move(aItem)));
     IndexLast();
 }
 

@@ -75,7 +75,7 @@ private:
 
     std::ptrdiff_t Find(std::string_view aKey) const;
     void Put(std::string_view aKey, const JSONNodePtr& aItem);
-    void Put(std::string&& aKey, JSONNodePtr&& aItem);
+    void Put(std::string_view aKey, JSONNodePtr&& aItem);
     void IndexLast();
     void RebuildIndex();
 

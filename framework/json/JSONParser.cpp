@@ -196,6 +196,18 @@ bool PlainNumber(std::string_view token, double& out) {
     if (!digitFirst) {
         return false;
     }
+    // Integers of up to 15 digits are exact in a double; they are most of the numbers
+    // a document holds and need no general conversion.
+    const char* digits = p + (*p == '-');
+    if (end - digits <= 15) {
+        uint64_t v = 0;
+        const char* q = digits;
+        while (q < end && unsigned(*q - '0') < 10) v = v * 10 + unsigned(*q++ - '0');
+        if (q == end) {
+            out = *p == '-' ? -double(v) : double(v);
+            return true;
+        }
+    }
     auto r = std::from_chars(p, end, out);
     return r.ec == std::errc() && r.ptr == end;
 }
@@ -256,6 +268,13 @@ public:
         m_Buffer.clear();
         m_Buffered = false;
     }
+    // Whether the text lies in the input (else in the token's own buffer, which is reused).
+    bool InInput() const { return !m_Buffered; }
+    void Swap(Token& other) noexcept {
+        std::swap(m_View, other.m_View);
+        m_Buffer.swap(other.m_Buffer);
+        std::swap(m_Buffered, other.m_Buffered);
+    }
 
 private:
     std::string_view m_View;
@@ -277,8 +296,10 @@ public:
 private:
     // `kept` applies the containers' Add rules up front: parsed nodes are never null-like,
     // so an object drops a member only for an empty key or an empty text.
+    // The key is a view of the input, or of a copy in the document's arena when the
+    // key was written with escapes; both outlive the parse.
     struct Pending {
-        std::string key;
+        std::string_view key;
         JSONNodePtr node;
         bool kept;
     };
@@ -297,16 +318,19 @@ private:
             if (node.get()) {
                 bool object = stack.back().isObject;
                 bool kept = !object || (!key.empty() && !emptyText);
-                scratch.push_back({object ? std::string(key) : std::string(), std::move(node), kept});
+                scratch.push_back({object ? key : std::string_view(), std::move(node), kept});
             }
         } else if (ctx) {
             ctx->Add(key, node);
         }
     }
+    std::string_view KeyText() {
+        return tokenName.InInput() ? tokenName.Text() : make.Keep(tokenName.Text());
+    }
     void FinishToken() {
         if (!token.Empty() || tokenIsQuoted) {
             if (ctx) {  // a value before the first bracket is dropped
-                AddToCurrent(tokenName.Text(), TokenNode(make, token.Text(), tokenIsQuoted), token.Empty());
+                AddToCurrent(KeyText(), TokenNode(make, token.Text(), tokenIsQuoted), token.Empty());
             }
         }
         tokenName.Clear();
@@ -319,7 +343,7 @@ private:
         }
         JSONNodePtr container = isObject ? JSONNodePtr(make.Object()) : JSONNodePtr(make.Array());
         JSONNodePtr copy = container;
-        AddToCurrent(tokenName.Text(), std::move(copy), false);  // at the outermost level, into the last closed container
+        AddToCurrent(KeyText(), std::move(copy), false);  // at the outermost level, into the last closed container
         tokenName.Clear();
         token.Clear();
         ctx = container.get();
@@ -335,7 +359,7 @@ private:
             obj.Reserve(n);
             for (std::size_t i = top.start; i < scratch.size(); ++i) {
                 if (scratch[i].kept) {
-                    detail::TreeAccess::PutMember(obj, std::move(scratch[i].key), std::move(scratch[i].node));
+                    detail::TreeAccess::PutMember(obj, scratch[i].key, std::move(scratch[i].node));
                 }
             }
         } else {
@@ -409,7 +433,7 @@ JSONNodePtr Parser::Run(std::string_view text) {
                 }
                 break;
             case kColon:
-                std::swap(tokenName, token);
+                tokenName.Swap(token);
                 token.Clear();
                 tokenIsQuoted = false;
                 break;

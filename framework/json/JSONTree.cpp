@@ -170,6 +170,11 @@ void TakeFrom(Storage& storage, std::vector<JSONNodePtr>& work, Child child, boo
 
 JSONNodePtr& ItemOf(JSONNodePtr& item) { return item; }
 JSONNodePtr& ValueOf(JSONObject::Pair& member) { return member.second; }
+
+// The storage of the container Drain is releasing: its nested children are in the work
+// list already, so its destructor need not walk its children a second time.
+thread_local const void* t_Drained = nullptr;
+
 }  // namespace
 
 void TreeAccess::TakeNested(JSONNode& container, std::vector<JSONNodePtr>& work) {
@@ -187,10 +192,18 @@ void TreeAccess::Drain(std::vector<JSONNodePtr>& work) {
         JSONNodePtr n = std::move(work.back());
         work.pop_back();
         TakeNested(*n, work);
+        t_Drained = n->m_Shape == JSONNode::Shape::Array ? static_cast<const void*>(&static_cast<JSONArray&>(*n).m_List)
+                                                          : static_cast<const void*>(&static_cast<JSONObject&>(*n).m_Dict);
+        n.reset();
+        t_Drained = nullptr;
     }
 }
 
 void TreeAccess::Unnest(JSONArray::Storage& items) {
+    if (t_Drained == &items) {
+        t_Drained = nullptr;
+        return;
+    }
     ReleaseBatch batch;
     std::vector<JSONNodePtr> work;
     TakeFrom(items, work, ItemOf, &HoldsSubtree);
@@ -198,6 +211,10 @@ void TreeAccess::Unnest(JSONArray::Storage& items) {
 }
 
 void TreeAccess::Unnest(JSONObject::Storage& members) {
+    if (t_Drained == &members) {
+        t_Drained = nullptr;
+        return;
+    }
     ReleaseBatch batch;
     std::vector<JSONNodePtr> work;
     TakeFrom(members, work, ValueOf, &HoldsSubtree);

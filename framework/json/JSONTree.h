@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,8 +34,8 @@ struct TreeAccess {
     static void AddMember(JSONObject& object, std::string&& key, JSONNodePtr&& item);
     // The same without the checks, for a reader that already applied the rules.
     static void AppendItem(JSONArray& array, JSONNodePtr&& item) { array.m_List.push_back(std::move(item)); }
-    static void PutMember(JSONObject& object, std::string&& key, JSONNodePtr&& item) {
-        object.Put(std::move(key), std::move(item));
+    static void PutMember(JSONObject& object, std::string_view key, JSONNodePtr&& item) {
+        object.Put(key, std::move(item));
     }
     // The container's storage comes from the arena while the document is read.
     static void StoreIn(JSONArray& array, NodeArena& arena);
@@ -56,6 +57,12 @@ public:
     JSONNodePtr Bool(bool value) { return JSONNodePtr(Make<JSONBool>(value)); }
     JSONArrayPtr Array();
     JSONObjectPtr Object();
+    // A copy of `text` that lives as long as the document.
+    std::string_view Keep(std::string_view text) {
+        auto* at = static_cast<char*>(m_Arena->Allocate(text.size(), 1));
+        std::memcpy(at, text.data(), text.size());
+        return {at, text.size()};
+    }
 
     NodeMaker(const NodeMaker&) = delete;
     NodeMaker& operator=(const NodeMaker&) = delete;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "framework/json/JSON.h"
+#include "framework/json/JSONBasedClass.h"
 #include "framework/json/NumberText.h"
 
 using namespace Velkor::Libs::JSON;
@@ -381,6 +382,88 @@ TEST(JSONHandle, IteratesPairsAndChildren) {
     EXPECT_EQ(root->DeepChildren().size(), 4u);
 }
 
+
+// A record that reports its own end, to see exactly when the last handle lets go.
+class Watched : public JSONObjectClass {
+public:
+    explicit Watched(int& ended) : m_Ended(ended) {}
+    ~Watched() override { ++m_Ended; }
+
+private:
+    int& m_Ended;
+};
+
+TEST(JSONHandle, TheCountLivesInTheNode) {
+    int ended = 0;
+    {
+        JSONPtr<Watched> rec = MakeNode<Watched>(ended);
+        EXPECT_EQ(rec.use_count(), 1u);
+        JSONNodePtr base = rec;                      // up-cast copy
+        JSONPtr<Watched> back = base.Cast<Watched>();  // down-cast copy
+        JSONPtr<JSONString> wrong = base.Cast<JSONString>();
+        EXPECT_TRUE(wrong.IsAbsent());
+        EXPECT_EQ(rec.use_count(), 3u);
+        JSONNodePtr again(base.get());  // a plain pointer from a handle joins the count
+        EXPECT_EQ(rec.use_count(), 4u);
+        JSONNodePtr moved = std::move(again);
+        EXPECT_TRUE(again.IsAbsent());
+        EXPECT_EQ(rec.use_count(), 4u);
+        moved = base;  // assigning the same node keeps the count
+        EXPECT_EQ(rec.use_count(), 4u);
+        moved = nullptr;
+        back.reset();
+        base.reset();
+        EXPECT_EQ(rec.use_count(), 1u);
+        EXPECT_EQ(ended, 0);
+        auto array = JSONArray::Make();
+        array->Add(JSONNodePtr(rec));
+        rec.reset();
+        EXPECT_EQ(ended, 0);  // the array holds it
+        EXPECT_EQ(JSONNodePtr(array[0]).use_count(), 2u);  // the array's and this one
+    }
+    EXPECT_EQ(ended, 1);
+
+    // Nodes that report themselves hand out counted references too.
+    auto obj = JSONObject::Make();
+    JSONObjectPtr self = obj->AsObject();
+    EXPECT_EQ(self.get(), obj.get());
+    EXPECT_EQ(obj.use_count(), 2u);
+}
+
+TEST(JSONHandle, ANodeNoHandleHoldsIsNotAdopted) {
+    // Adopting a node that nothing counts would free memory the library does not own.
+    JSONObject local;
+    EXPECT_THROW(JSONNodePtr(static_cast<JSONNode*>(&local)), std::bad_weak_ptr);
+    EXPECT_THROW(local.AsObject(), std::bad_weak_ptr);
+    EXPECT_EQ(local.RefCount(), 0u);
+}
+
+// Handles of one document copied and dropped on many threads at once, while the document
+// itself goes: the counts must come back exact (the sanitizer build sees a slip).
+TEST(JSONHandle, CountsHoldAcrossThreads) {
+    JSONNodePtr root = JSON::Parse(R"({"shared":{"a":[1,2,3],"s":"a text longer than fifteen"},"n":5})");
+    JSONNodePtr shared = root["shared"];
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go) std::this_thread::yield();
+            for (int i = 0; i < 20000; ++i) {
+                JSONNodePtr mine = shared;
+                JSONNodePtr inner = (t % 2) ? mine["a"] : mine["s"];
+                if ((t % 2) ? inner.Count() != 3 : inner.AsString().size() != 26) ++wrong;
+            }
+        });
+    }
+    go = true;
+    root.reset();  // the document's root goes while the threads still use a part of it
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(shared.use_count(), 1u);
+    EXPECT_EQ(JSONNodePtr(shared["a"]).use_count(), 2u);
+    EXPECT_EQ(shared.ToString(), R"({"a":[1,2,3],"s":"a text longer than fifteen"})");
+}
 }  // namespace
 
 namespace {

@@ -60,7 +60,9 @@ void JSONNode::Destroy() const noexcept {
         delete this;
         return;
     }
-    this->~JSONNode();
+    if (!m_NothingToEnd) {
+        this->~JSONNode();
+    }
     if (!detail::ReleaseBatch::Take(*arena)) {
         arena->ReleaseNode();
     }

@@ -426,6 +426,8 @@ private:
     detail::NodeArena* m_Arena = nullptr;
     mutable std::atomic<std::uint32_t> m_Refs{0};
     Shape m_Shape = Shape::Leaf;
+    // An arena node whose destructor has nothing to release (set by the readers).
+    bool m_NothingToEnd = false;
 };
 
 // A new heap node of kind T, held by the returned handle.

@@ -349,6 +349,31 @@ private:
         ctx = container.get();
         stack.push_back({std::move(container), scratch.size(), isObject});
     }
+    // A short summary of a key (its length and its first and last bytes): different
+    // summaries mean different keys, so a small object's keys are told apart mostly
+    // without comparing texts.
+    static uint64_t KeySummary(std::string_view key) {
+        uint64_t head = 0, tail = 0;
+        std::size_t take = key.size() < 8 ? key.size() : 8;
+        std::memcpy(&head, key.data(), take);
+        std::memcpy(&tail, key.data() + key.size() - take, take);
+        return (head * 0x9E3779B97F4A7C15ull) ^ tail ^ (uint64_t(key.size()) << 56);
+    }
+    // Whether two kept members from `start` on share a key (a later one then replaces
+    // the earlier one's value in place, which the general fill does).
+    bool HasRepeatedKey(std::size_t start) {
+        std::array<uint64_t, detail::TreeAccess::kUnindexedMembers> seen;
+        std::size_t count = 0;
+        for (std::size_t i = start; i < scratch.size(); ++i) {
+            if (!scratch[i].kept) continue;
+            uint64_t s = KeySummary(scratch[i].key);
+            for (std::size_t j = 0; j < count; ++j) {
+                if (seen[j] == s) return true;  // the general fill sorts out a mere likeness
+            }
+            seen[count++] = s;
+        }
+        return false;
+    }
     // Hands back the closed container, so the outermost one can be kept without a copy.
     JSONNodePtr CloseTop() {
         Open top = std::move(stack.back());
@@ -357,9 +382,17 @@ private:
         if (top.isObject) {
             auto& obj = static_cast<JSONObject&>(*top.container);
             obj.Reserve(n);
-            for (std::size_t i = top.start; i < scratch.size(); ++i) {
-                if (scratch[i].kept) {
-                    detail::TreeAccess::PutMember(obj, scratch[i].key, std::move(scratch[i].node));
+            if (n <= detail::TreeAccess::kUnindexedMembers && !HasRepeatedKey(top.start)) {
+                for (std::size_t i = top.start; i < scratch.size(); ++i) {
+                    if (scratch[i].kept) {
+                        detail::TreeAccess::AppendMember(obj, scratch[i].key, std::move(scratch[i].node));
+                    }
+                }
+            } else {
+                for (std::size_t i = top.start; i < scratch.size(); ++i) {
+                    if (scratch[i].kept) {
+                        detail::TreeAccess::PutMember(obj, scratch[i].key, std::move(scratch[i].node));
+                    }
                 }
             }
         } else {

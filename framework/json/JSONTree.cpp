@@ -175,6 +175,23 @@ JSONNodePtr& ValueOf(JSONObject::Pair& member) { return member.second; }
 // list already, so its destructor need not walk its children a second time.
 thread_local const void* t_Drained = nullptr;
 
+// Containers end their children by plain recursion down to this many levels: a work list
+// makes every node be looked at twice, and a usual document never gets that deep. Below,
+// the work list takes over, so no depth of tree overflows a thread's stack.
+constexpr int kRecursiveEnds = 64;
+thread_local int t_EndDepth = 0;
+
+template <class Storage>
+bool EndRecursively(Storage& storage) {
+    if (t_EndDepth >= kRecursiveEnds) {
+        return false;
+    }
+    ++t_EndDepth;
+    storage.clear();
+    --t_EndDepth;
+    return true;
+}
+
 }  // namespace
 
 void TreeAccess::TakeNested(JSONNode& container, std::vector<JSONNodePtr>& work) {
@@ -205,6 +222,9 @@ void TreeAccess::Unnest(JSONArray::Storage& items) {
         return;
     }
     ReleaseBatch batch;
+    if (EndRecursively(items)) {
+        return;
+    }
     std::vector<JSONNodePtr> work;
     TakeFrom(items, work, ItemOf, &HoldsSubtree);
     Drain(work);
@@ -216,6 +236,9 @@ void TreeAccess::Unnest(JSONObject::Storage& members) {
         return;
     }
     ReleaseBatch batch;
+    if (EndRecursively(members)) {
+        return;
+    }
     std::vector<JSONNodePtr> work;
     TakeFrom(members, work, ValueOf, &HoldsSubtree);
     Drain(work);

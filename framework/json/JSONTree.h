@@ -24,8 +24,9 @@ struct TreeAccess {
     static void WriteText(const JSONNode& root, std::string& out, int indent, int indentInc, JSONTextMode mode);
     static void WriteBinary(const JSONNode& root, BinaryWriter& out);
 
-    // Called by a dying container on its children: subtrees nobody else holds are taken
-    // apart here, with a work list, so a deep tree never destroys itself recursively.
+    // Called by a dying container on its children. Near the top of a tree they end by
+    // recursion; deeper down, subtrees nobody else holds are taken apart with a work
+    // list, so a deep tree never exhausts the stack.
     static void Unnest(JSONArray::Storage& items);
     static void Unnest(JSONObject::Storage& members);
 
@@ -37,6 +38,12 @@ struct TreeAccess {
     static void PutMember(JSONObject& object, std::string_view key, JSONNodePtr&& item) {
         object.Put(key, std::move(item));
     }
+    // Appends a member the reader knows is new, to an object small enough to need no index.
+    static void AppendMember(JSONObject& object, std::string_view key, JSONNodePtr&& item) {
+        object.m_Dict.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                   std::forward_as_tuple(std::move(item)));
+    }
+    static constexpr std::size_t kUnindexedMembers = JSONObject::kIndexFrom;
     // The container's storage comes from the arena while the document is read.
     static void StoreIn(JSONArray& array, NodeArena& arena);
     static void StoreIn(JSONObject& object, NodeArena& arena);
@@ -77,6 +84,8 @@ private:
         T* node = ::new (at) T(std::forward<Args>(args)...);
         node->m_Arena = m_Arena;
         node->m_Refs.store(1, std::memory_order_relaxed);
+        // Numbers and truth values own nothing: their end in the arena is only counted.
+        node->m_NothingToEnd = std::is_same_v<T, JSONNumber> || std::is_same_v<T, JSONBool>;
         return JSONPtr<T>::Adopt(node);
     }
 

@@ -156,7 +156,7 @@ void JSONObject::Serialize(BinaryWriter& w) const { detail::TreeAccess::WriteBin
 
 void JSONString::Serialize(BinaryWriter& w) const {
     w.WriteByte(uint8_t(JSONNodeType::String));
-    w.WriteString(m_Data);
+    w.WriteString(m_Data.View());
 }
 
 void JSONNumber::Serialize(BinaryWriter& w) const {

@@ -395,6 +395,9 @@ public:
 protected:
     // A handle to this node; throws std::bad_weak_ptr when no handle holds it.
     JSONNodePtr Self();
+    // A kind whose node came to hold memory of its own says so: its end in an arena then
+    // runs its destructor.
+    void MayOwnMemory() noexcept { m_NothingToEnd = false; }
 
     // Lets the tree walkers (writers, binary form, teardown) step through arrays and
     // objects without a virtual call or a cast per node, and without recursing: at the

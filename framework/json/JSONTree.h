@@ -84,8 +84,10 @@ private:
         T* node = ::new (at) T(std::forward<Args>(args)...);
         node->m_Arena = m_Arena;
         node->m_Refs.store(1, std::memory_order_relaxed);
-        // Numbers and truth values own nothing: their end in the arena is only counted.
-        node->m_NothingToEnd = std::is_same_v<T, JSONNumber> || std::is_same_v<T, JSONBool>;
+        // Numbers, truth values and texts read into the arena own nothing: their end there
+        // is only counted.
+        node->m_NothingToEnd =
+            std::is_same_v<T, JSONNumber> || std::is_same_v<T, JSONBool> || std::is_same_v<T, JSONString>;
         return JSONPtr<T>::Adopt(node);
     }
 

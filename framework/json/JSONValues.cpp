@@ -12,7 +12,7 @@ namespace Velkor::Libs::JSON {
 
 void JSONString::WriteToStringBuilder(std::string& aSB, int, int, JSONTextMode) const {
     aSB.push_back('"');
-    Escape(aSB, m_Data);
+    Escape(aSB, m_Data.View());
     aSB.push_back('"');
 }
 
@@ -21,7 +21,7 @@ bool JSONString::Equals(const JSONNode& other) const {
         return true;
     }
     auto* s = dynamic_cast<const JSONString*>(&other);
-    return s && s->m_Data == m_Data && s->m_HasData == m_HasData;
+    return s && s->m_Data.View() == m_Data.View() && s->m_HasData == m_HasData;
 }
 
 std::string JSONNumber::Value() const { return NumberText::Format(m_Data); }

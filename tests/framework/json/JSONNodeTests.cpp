@@ -504,3 +504,26 @@ TEST(JSONNumberText, MatchesExactlyRoundedReferenceOnRandomDoubles) {
     EXPECT_EQ(mismatches, 0);
 }
 }  // namespace
+
+namespace {
+// Texts of every length class, written over each other, in nodes made by callers and in
+// nodes of a read document (whose end skips the destructor unless the text took a heap
+// block: the leak check of the sanitizer build sees a slip).
+TEST(JSONStringText, KeepsEveryLengthAcrossRewrites) {
+    const std::string texts[] = {"", "a", std::string(15, 'n'), std::string(16, 'f'), std::string(1000, 'L'), "b"};
+    auto made = JSONString::Make("");
+    JSONNodePtr doc = JSON::Parse(R"(["short","a text longer than fifteen",""])");
+    for (const std::string& t : texts) {
+        made->Value(t);
+        EXPECT_EQ(made->Data(), t);
+        for (int i = 0; i < 3; ++i) {
+            doc[i].Value(t);
+            EXPECT_EQ(doc[i].AsString(), t);
+        }
+    }
+    JSONNodePtr grown = JSON::Parse(R"(["short","a text longer than fifteen"])");
+    grown[0].Value(std::string(40, 'h'));  // the last write is on the heap: its end frees it
+    grown[1].Value(std::string(40, 'g'));
+    EXPECT_EQ(grown.ToString(), "[\"" + std::string(40, 'h') + "\",\"" + std::string(40, 'g') + "\"]");
+}
+}  // namespace

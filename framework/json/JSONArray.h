@@ -12,6 +12,8 @@ public:
     using Storage = std::vector<JSONNodePtr, detail::StorageAllocator<JSONNodePtr>>;
 
     JSONArray() : JSONNode(Shape::Array) {}
+    // Storage from a document's arena while it is read.
+    explicit JSONArray(detail::NodeArena& arena) : JSONNode(Shape::Array), m_List(Storage::allocator_type(arena)) {}
     ~JSONArray() override;
     static JSONArrayPtr Make() { return JSONArrayPtr(MakeNode<JSONArray>()); }
 

@@ -20,6 +20,8 @@ public:
     using Storage = std::vector<Pair, detail::StorageAllocator<Pair>>;
 
     JSONObject() : JSONNode(Shape::Object) {}
+    // Storage from a document's arena while it is read.
+    explicit JSONObject(detail::NodeArena& arena) : JSONNode(Shape::Object), m_Dict(Storage::allocator_type(arena)) {}
     ~JSONObject() override;
     static JSONObjectPtr Make() { return JSONObjectPtr(MakeNode<JSONObject>()); }
 

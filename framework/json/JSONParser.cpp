@@ -272,8 +272,10 @@ public:
     bool InInput() const { return !m_Buffered; }
     void Swap(Token& other) noexcept {
         std::swap(m_View, other.m_View);
-        m_Buffer.swap(other.m_Buffer);
         std::swap(m_Buffered, other.m_Buffered);
+        if (m_Buffered || other.m_Buffered) {  // the buffers matter only when one is in use
+            m_Buffer.swap(other.m_Buffer);
+        }
     }
 
 private:
@@ -353,11 +355,22 @@ private:
     // summaries mean different keys, so a small object's keys are told apart mostly
     // without comparing texts.
     static uint64_t KeySummary(std::string_view key) {
+        const char* p = key.data();
+        std::size_t n = key.size();
         uint64_t head = 0, tail = 0;
-        std::size_t take = key.size() < 8 ? key.size() : 8;
-        std::memcpy(&head, key.data(), take);
-        std::memcpy(&tail, key.data() + key.size() - take, take);
-        return (head * 0x9E3779B97F4A7C15ull) ^ tail ^ (uint64_t(key.size()) << 56);
+        if (n >= 8) {
+            std::memcpy(&head, p, 8);
+            std::memcpy(&tail, p + n - 8, 8);
+        } else if (n >= 4) {
+            uint32_t h, t;
+            std::memcpy(&h, p, 4);
+            std::memcpy(&t, p + n - 4, 4);
+            head = h;
+            tail = t;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) head = head << 8 | uint8_t(p[i]);
+        }
+        return (head * 0x9E3779B97F4A7C15ull) ^ tail ^ (uint64_t(n) << 56);
     }
     // Whether two kept members from `start` on share a key (a later one then replaces
     // the earlier one's value in place, which the general fill does).
@@ -420,27 +433,12 @@ private:
 };
 
 JSONNodePtr Parser::Run(std::string_view text) {
-    bool quoteMode = false;
+    bool quoteMode = false;  // left true by a quoted text that never closes
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
         char c = text[i];
         uint8_t cls = ClassOf(c);
-        if (quoteMode) {
-            if (cls == kQuote) {
-                quoteMode = false;
-                ++i;
-            } else if (cls == kBackslash) {
-                i = DecodeEscape(text, i, token.Buffer());
-            } else if (cls == kLineBreak) {
-                ++i;  // raw line breaks are dropped even inside quotes
-            } else {
-                std::size_t j = QuotedRunEnd(text, i + 1);
-                token.Append(text.substr(i, j - i));
-                i = j;
-            }
-            continue;
-        }
         switch (cls) {
             case kPlain: {
                 std::size_t j = i + 1;
@@ -471,9 +469,31 @@ JSONNodePtr Parser::Run(std::string_view text) {
                 tokenIsQuoted = false;
                 break;
             case kQuote:
-                quoteMode = true;
+                // The whole quoted text at once: a trip through the dispatch per piece
+                // cost a mispredicted jump each.
                 tokenIsQuoted = true;
-                break;
+                ++i;
+                for (;;) {
+                    std::size_t j = QuotedRunEnd(text, i);
+                    if (j > i) {
+                        token.Append(text.substr(i, j - i));
+                    }
+                    if (j >= n) {
+                        quoteMode = true;  // no closing quote
+                        i = n;
+                        break;
+                    }
+                    if (text[j] == '"') {
+                        i = j + 1;
+                        break;
+                    }
+                    if (text[j] == '\\') {
+                        i = DecodeEscape(text, j, token.Buffer());
+                    } else {
+                        i = j + 1;  // raw line breaks are dropped even inside quotes
+                    }
+                }
+                continue;
             case kComma:
                 FinishToken();
                 break;

@@ -19,17 +19,9 @@ NodeMaker::NodeMaker(std::size_t sizeHint) : m_Arena(&NodeArena::Open(sizeHint))
 
 NodeMaker::~NodeMaker() { m_Arena->Seal(); }
 
-JSONArrayPtr NodeMaker::Array() {
-    auto a = Make<JSONArray>();
-    TreeAccess::StoreIn(*a, *m_Arena);
-    return a;
-}
+JSONArrayPtr NodeMaker::Array() { return Make<JSONArray>(*m_Arena); }
 
-JSONObjectPtr NodeMaker::Object() {
-    auto o = Make<JSONObject>();
-    TreeAccess::StoreIn(*o, *m_Arena);
-    return o;
-}
+JSONObjectPtr NodeMaker::Object() { return Make<JSONObject>(*m_Arena); }
 
 // ---- Text --------------------------------------------------------------------------
 
@@ -245,14 +237,6 @@ void TreeAccess::Unnest(JSONObject::Storage& members) {
 }
 
 // ---- Fills -------------------------------------------------------------------------
-
-void TreeAccess::StoreIn(JSONArray& array, NodeArena& arena) {
-    array.m_List = JSONArray::Storage(JSONArray::Storage::allocator_type(arena));
-}
-
-void TreeAccess::StoreIn(JSONObject& object, NodeArena& arena) {
-    object.m_Dict = JSONObject::Storage(JSONObject::Storage::allocator_type(arena));
-}
 
 void TreeAccess::AddItem(JSONArray& array, JSONNodePtr&& item) {
     if (!JSONNode::IsNullLike(item.get())) {

@@ -44,9 +44,6 @@ struct TreeAccess {
                                    std::forward_as_tuple(std::move(item)));
     }
     static constexpr std::size_t kUnindexedMembers = JSONObject::kIndexFrom;
-    // The container's storage comes from the arena while the document is read.
-    static void StoreIn(JSONArray& array, NodeArena& arena);
-    static void StoreIn(JSONObject& object, NodeArena& arena);
 
 private:
     static bool HoldsSubtree(const JSONNodePtr& child);

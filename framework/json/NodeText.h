@@ -70,9 +70,20 @@ private:
     static constexpr uint8_t kOwned = 0x40;
     static constexpr uint8_t kSizeMask = 0x1F;
 
+    // Two overlapping fixed-size copies (no library call, no byte outside the text read).
     void SetNear(std::string_view text) noexcept {
-        if (!text.empty()) std::memcpy(m_Bytes, text.data(), text.size());
-        m_Bytes[kTag] = char(text.size());
+        const char* s = text.data();
+        std::size_t n = text.size();
+        if (n >= 8) {
+            std::memcpy(m_Bytes, s, 8);
+            std::memcpy(m_Bytes + n - 8, s + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(m_Bytes, s, 4);
+            std::memcpy(m_Bytes + n - 4, s + n - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) m_Bytes[i] = s[i];
+        }
+        m_Bytes[kTag] = char(n);
     }
     void SetFar(const char* p, std::size_t size, bool owned) {
         if (size > UINT32_MAX) {

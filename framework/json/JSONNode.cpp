@@ -60,9 +60,7 @@ void JSONNode::Destroy() const noexcept {
         delete this;
         return;
     }
-    if (!m_NothingToEnd) {
-        this->~JSONNode();
-    }
+    this->~JSONNode();
     if (!detail::ReleaseBatch::Take(*arena)) {
         arena->ReleaseNode();
     }

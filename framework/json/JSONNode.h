@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/json/NodeArena.h"
+
 // The framework's JSON document tree. Nodes are shared by reference
 // (callers rely on it): a container keeps its children alive and the same node may sit in
 // two containers. The handle type JSONPtr<T> wraps the shared pointer so that callers
@@ -71,7 +73,6 @@ namespace detail {
 JSONNode* MakeString(std::string text);
 JSONNode* MakeNumber(double value);
 JSONNode* MakeBool(bool value);
-class NodeArena;
 class NodeMaker;
 }  // namespace detail
 
@@ -418,7 +419,17 @@ private:
     // node to count it up meanwhile. The acquire load pairs with other threads' releases.
     void Release() const noexcept {
         if (m_Refs.load(std::memory_order_acquire) == 1 || m_Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            Destroy();
+            if (m_NothingToEnd) {
+                EndInArena();
+            } else {
+                Destroy();
+            }
+        }
+    }
+    // The end of an arena node that has nothing to release: only its arena counts it.
+    void EndInArena() const noexcept {
+        if (!detail::ReleaseBatch::Take(*m_Arena)) {
+            m_Arena->ReleaseNode();
         }
     }
     // Ends the node: deletes a heap node, or destroys one in place and hands its memory

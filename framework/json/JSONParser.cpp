@@ -329,6 +329,42 @@ private:
     std::string_view KeyText() {
         return tokenName.InInput() ? tokenName.Text() : make.Keep(tokenName.Text());
     }
+    // A number that is a whole token by itself, standing right before the comma or
+    // bracket that ends it, goes straight into the current container: the same node
+    // and the same place as reading the token and finishing it there. Gives the index
+    // after the number, or 0 when the general path must read it.
+    std::size_t DirectNumber(std::string_view text, std::size_t i) {
+        if (!ctx || tokenIsQuoted || !token.Empty()) {
+            return 0;
+        }
+        const char* begin = text.data() + i;
+        const char* end = text.data() + text.size();
+        const char* digits = begin + (*begin == '-');
+        if (digits == end || unsigned(*digits - '0') >= 10) {
+            return 0;
+        }
+        auto endsToken = [&](const char* at) {
+            if (at == end) return false;
+            uint8_t cls = ClassOf(*at);
+            return cls == kComma || cls == kClose;
+        };
+        double value;
+        const char* q = digits;
+        uint64_t whole = 0;
+        while (q < end && q - digits < 16 && unsigned(*q - '0') < 10) whole = whole * 10 + unsigned(*q++ - '0');
+        if (q - digits <= 15 && endsToken(q)) {
+            value = *begin == '-' ? -double(whole) : double(whole);  // exact up to 15 digits
+        } else {
+            auto r = std::from_chars(begin, end, value);
+            if (r.ec != std::errc() || !endsToken(r.ptr)) {
+                return 0;
+            }
+            q = r.ptr;
+        }
+        AddToCurrent(KeyText(), make.Number(value), false);
+        tokenName.Clear();
+        return std::size_t(q - text.data());
+    }
     void FinishToken() {
         if (!token.Empty() || tokenIsQuoted) {
             if (ctx) {  // a value before the first bracket is dropped
@@ -441,6 +477,10 @@ JSONNodePtr Parser::Run(std::string_view text) {
         uint8_t cls = ClassOf(c);
         switch (cls) {
             case kPlain: {
+                if (std::size_t end = DirectNumber(text, i); end != 0) {
+                    i = end;
+                    continue;
+                }
                 std::size_t j = i + 1;
                 while (j < n && ClassOf(text[j]) == kPlain) ++j;
                 token.Append(text.substr(i, j - i));

@@ -1,6 +1,7 @@
 #include "framework/json/JSONTree.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "framework/json/JSONBinary.h"
@@ -179,6 +180,14 @@ bool EndRecursively(Storage& storage) {
         return false;
     }
     ++t_EndDepth;
+    // The children are asked for all at once, so their cache misses overlap.
+    for (auto& e : storage) {
+        if constexpr (std::is_same_v<typename Storage::value_type, JSONNodePtr>) {
+            __builtin_prefetch(e.get());
+        } else {
+            __builtin_prefetch(e.second.get());
+        }
+    }
     storage.clear();
     --t_EndDepth;
     return true;

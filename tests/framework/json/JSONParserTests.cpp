@@ -55,6 +55,39 @@ TEST(JSONParse, LeniencyTable) {
     }
 }
 
+// Numbers read straight before their delimiter and keys told apart by summaries must give
+// what the general token path gives.
+TEST(JSONParse, NumbersAndKeysAtTheReadersShortcuts) {
+    struct Case {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"[1,2]", "[1,2]"},
+        {"[1 ,2]", "[1,2]"},
+        {"[1 2]", "[12]"},  // blanks inside a token are dropped
+        {"[-0,-5]", "[0,-5]"},
+        {R"({"a":12 })", R"({"a":12})"},
+        {R"({"a":1e999})", R"({"a":Infinity})"},
+        {"[123456789012345,1234567890123456]", "[123456789012345,1.23456789012346E+15]"},
+        {"[9007199254740993]", "[9.00719925474099E+15]"},
+        {"[1.5e3x,2]", R"(["1.5e3x",2])"},
+        {"[1.}", "[1]"},
+        {"[007]", "[7]"},
+        {R"([1"x"])", R"(["1x"])"},
+        {R"({"a":1:2})", R"({"1":2})"},
+        {"[1[2]]", "[[2]]"},
+        {"[-,1]", R"(["-",1])"},
+        // Same length, same first and last eight bytes: alike in summary, still two keys.
+        {R"({"aaaaaaaaXbbbbbbbb":1,"aaaaaaaaYbbbbbbbb":2})", R"({"aaaaaaaaXbbbbbbbb":1,"aaaaaaaaYbbbbbbbb":2})"},
+        {R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
+        {R"({"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,"k11":11,"k12":12,"k13":13,"k1":0})",
+         R"({"k1":0,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,"k11":11,"k12":12,"k13":13})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Round(c.text), c.written) << "input: " << c.text;
+    }
+}
+
 TEST(JSONParse, TypesOfTokens) {
     auto root = JSON::Parse(R"({"q":"12","n":12,"w":word,"t":tRuE})");
     EXPECT_TRUE(root["q"].IsString());

@@ -184,6 +184,21 @@ bool EqualsIgnoreCase(std::string_view s, std::string_view lowerWord) {
     return true;
 }
 
+// Integers of up to 15 digits are exact in a double; they are most of the numbers a
+// document holds and need no general conversion. Reads an optional minus and the digits
+// from `p` and gives where they stop, or nullptr when there are none or more than 15.
+const char* ReadShortInteger(const char* p, const char* end, double& out) {
+    const char* digits = p + (p < end && *p == '-');
+    const char* q = digits;
+    uint64_t whole = 0;
+    while (q < end && q - digits < 16 && unsigned(*q - '0') < 10) whole = whole * 10 + unsigned(*q++ - '0');
+    if (q == digits || q - digits > 15) {
+        return nullptr;
+    }
+    out = *p == '-' ? -double(whole) : double(whole);
+    return q;
+}
+
 // A token in plain JSON number form reads straight from its text. When from_chars takes
 // the whole token, NumberText::Read would accept it and read the same value (it hands the
 // same characters to from_chars); anything else (signs, group separators, blanks, the
@@ -196,17 +211,8 @@ bool PlainNumber(std::string_view token, double& out) {
     if (!digitFirst) {
         return false;
     }
-    // Integers of up to 15 digits are exact in a double; they are most of the numbers
-    // a document holds and need no general conversion.
-    const char* digits = p + (*p == '-');
-    if (end - digits <= 15) {
-        uint64_t v = 0;
-        const char* q = digits;
-        while (q < end && unsigned(*q - '0') < 10) v = v * 10 + unsigned(*q++ - '0');
-        if (q == end) {
-            out = *p == '-' ? -double(v) : double(v);
-            return true;
-        }
+    if (ReadShortInteger(p, end, out) == end) {
+        return true;
     }
     auto r = std::from_chars(p, end, out);
     return r.ec == std::errc() && r.ptr == end;
@@ -349,12 +355,8 @@ private:
             return cls == kComma || cls == kClose;
         };
         double value;
-        const char* q = digits;
-        uint64_t whole = 0;
-        while (q < end && q - digits < 16 && unsigned(*q - '0') < 10) whole = whole * 10 + unsigned(*q++ - '0');
-        if (q - digits <= 15 && endsToken(q)) {
-            value = *begin == '-' ? -double(whole) : double(whole);  // exact up to 15 digits
-        } else {
+        const char* q = ReadShortInteger(begin, end, value);
+        if (!q || !endsToken(q)) {
             auto r = std::from_chars(begin, end, value);
             if (r.ec != std::errc() || !endsToken(r.ptr)) {
                 return 0;

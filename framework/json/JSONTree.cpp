@@ -1,7 +1,6 @@
 #include "framework/json/JSONTree.h"
 
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 #include "framework/json/JSONBinary.h"
@@ -174,19 +173,15 @@ thread_local const void* t_Drained = nullptr;
 constexpr int kRecursiveEnds = 64;
 thread_local int t_EndDepth = 0;
 
-template <class Storage>
-bool EndRecursively(Storage& storage) {
+template <class Storage, class Child>
+bool EndRecursively(Storage& storage, Child child) {
     if (t_EndDepth >= kRecursiveEnds) {
         return false;
     }
     ++t_EndDepth;
     // The children are asked for all at once, so their cache misses overlap.
     for (auto& e : storage) {
-        if constexpr (std::is_same_v<typename Storage::value_type, JSONNodePtr>) {
-            __builtin_prefetch(e.get());
-        } else {
-            __builtin_prefetch(e.second.get());
-        }
+        __builtin_prefetch(child(e).get());
     }
     storage.clear();
     --t_EndDepth;
@@ -217,33 +212,23 @@ void TreeAccess::Drain(std::vector<JSONNodePtr>& work) {
     }
 }
 
-void TreeAccess::Unnest(JSONArray::Storage& items) {
-    if (t_Drained == &items) {
+template <class Storage, class Child>
+void TreeAccess::UnnestStorage(Storage& storage, Child child) {
+    if (t_Drained == &storage) {
         t_Drained = nullptr;
         return;
     }
     ReleaseBatch batch;
-    if (EndRecursively(items)) {
+    if (EndRecursively(storage, child)) {
         return;
     }
     std::vector<JSONNodePtr> work;
-    TakeFrom(items, work, ItemOf, &HoldsSubtree);
+    TakeFrom(storage, work, child, &HoldsSubtree);
     Drain(work);
 }
 
-void TreeAccess::Unnest(JSONObject::Storage& members) {
-    if (t_Drained == &members) {
-        t_Drained = nullptr;
-        return;
-    }
-    ReleaseBatch batch;
-    if (EndRecursively(members)) {
-        return;
-    }
-    std::vector<JSONNodePtr> work;
-    TakeFrom(members, work, ValueOf, &HoldsSubtree);
-    Drain(work);
-}
+void TreeAccess::Unnest(JSONArray::Storage& items) { UnnestStorage(items, ItemOf); }
+void TreeAccess::Unnest(JSONObject::Storage& members) { UnnestStorage(members, ValueOf); }
 
 // ---- Fills -------------------------------------------------------------------------
 

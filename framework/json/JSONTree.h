@@ -46,6 +46,8 @@ struct TreeAccess {
     static constexpr std::size_t kUnindexedMembers = JSONObject::kIndexFrom;
 
 private:
+    template <class Storage, class Child>
+    static void UnnestStorage(Storage& storage, Child child);
     static bool HoldsSubtree(const JSONNodePtr& child);
     static void TakeNested(JSONNode& container, std::vector<JSONNodePtr>& work);
     static void Drain(std::vector<JSONNodePtr>& work);

@@ -16,9 +16,9 @@
 
 // The framework's JSON document tree. Nodes are shared by reference
 // (callers rely on it): a container keeps its children alive and the same node may sit in
-// two containers. The handle type JSONPtr<T> wraps the shared pointer so that callers
-// can write `node["a"]["b"].AsInt()` and `node["x"] = 5` and never crash on an absent
-// node: every forwarded member treats an absent node like the base behaviour.
+// two containers. The handle type JSONPtr<T> (whose count lives in the node) lets callers
+// write `node["a"]["b"].AsInt()` and `node["x"] = 5` and never crash on an absent node:
+// every forwarded member treats an absent node like the base behaviour.
 namespace Velkor::Libs::JSON {
 
 enum class JSONNodeType : uint8_t {

@@ -15,11 +15,21 @@ std::string Round(std::string_view text) {
     return n.IsAbsent() ? "<absent>" : n.ToString();
 }
 
+// A text and what it writes back as.
+struct RoundCase {
+    const char* text;
+    const char* written;
+};
+
+template <std::size_t N>
+void ExpectRounds(const RoundCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(Round(c.text), c.written) << "input: " << c.text;
+    }
+}
+
 TEST(JSONParse, LeniencyTable) {
-    struct Case {
-        const char* text;
-        const char* written;
-    } cases[] = {
+    const RoundCase cases[] = {
         {"", "<absent>"},
         {"12", "<absent>"},
         {"hello", "<absent>"},
@@ -50,18 +60,13 @@ TEST(JSONParse, LeniencyTable) {
         {R"({"k":{}})", R"({"k":{}})"},
         {R"({"q":"a:b,c{d}[e]"})", R"({"q":"a:b,c{d}[e]"})"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Round(c.text), c.written) << "input: " << c.text;
-    }
+    ExpectRounds(cases);
 }
 
 // Numbers read straight before their delimiter and keys told apart by summaries must give
 // what the general token path gives.
 TEST(JSONParse, NumbersAndKeysAtTheReadersShortcuts) {
-    struct Case {
-        const char* text;
-        const char* written;
-    } cases[] = {
+    const RoundCase cases[] = {
         {"[1,2]", "[1,2]"},
         {"[1 ,2]", "[1,2]"},
         {"[1 2]", "[12]"},  // blanks inside a token are dropped
@@ -83,9 +88,7 @@ TEST(JSONParse, NumbersAndKeysAtTheReadersShortcuts) {
         {R"({"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,"k11":11,"k12":12,"k13":13,"k1":0})",
          R"({"k1":0,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,"k11":11,"k12":12,"k13":13})"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Round(c.text), c.written) << "input: " << c.text;
-    }
+    ExpectRounds(cases);
 }
 
 TEST(JSONParse, TypesOfTokens) {

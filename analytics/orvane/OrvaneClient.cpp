@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <random>
 
 #include "analytics/center/AnalyticsCenter.h"
 #include "analytics/orvane/Keys.h"
@@ -10,6 +11,7 @@
 #include "engine/async/Tasks.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
 #include "engine/crypto/Guid.h"
@@ -54,7 +56,21 @@ const engine::StaticReset reset_([] {
     S().advertisingIdSource = nullptr;
 });
 
-std::string NewGuid() { return engine::crypto::Guid::New().ToCompact(); }
+// Ids come from the engine's seedable source, so a seeded run repeats exactly. A copy of
+// its state is drawn from, mixed with a count of the ids drawn, so that the game's own
+// random sequence is not moved on by analytics.
+std::string NewGuid() {
+    static uint64_t drawn = 0;
+    std::mt19937_64 copy = engine::Random::Generator();
+    std::mt19937_64 source(copy() ^ (0x9E3779B97F4A7C15ULL * ++drawn));
+    static const char* digits = "0123456789abcdef";
+    std::string id;
+    for (int word = 0; word < 2; ++word) {
+        uint64_t bits = source();
+        for (int i = 0; i < 16; ++i, bits >>= 4) id += digits[bits & 0xF];
+    }
+    return id;
+}
 
 std::optional<std::string> NonEmpty(const std::optional<std::string>& text) {
     return text && !text->empty() ? text : std::nullopt;

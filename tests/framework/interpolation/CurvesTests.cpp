@@ -8,6 +8,7 @@
 #include "framework/interpolation/Easings.h"
 #include "framework/interpolation/Interpolation.h"
 #include "framework/interpolation/ValueExtension.h"
+#include "engine/render/Texture.h"
 
 namespace {
 
@@ -169,6 +170,21 @@ TEST(ValueExtension, VectorRectAndByteHelpers) {
     EXPECT_EQ(ValueExtension::ToByteArray("0A-ff"), (std::vector<uint8_t>{10, 255}));
     for (const char* bad : {"0A-", "zz", "100", "0A--ff", ""})
         EXPECT_THROW(ValueExtension::ToByteArray(bad), std::invalid_argument) << bad;
+}
+
+TEST(ValueExtension, ImageBytesBecomeATextureAndACentredSprite) {
+    engine::Texture2D source(2, 3);
+    source.SetPixel(1, 2, {1.f, 0.f, 0.f, 1.f});
+    const std::vector<uint8_t> png = source.EncodeToPNG();
+    auto texture = ValueExtension::ToTexture2D(png, 2, 3);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 2);
+    EXPECT_EQ(texture->GetPixel(1, 2), (engine::Color{1.f, 0.f, 0.f, 1.f}));
+    auto sprite = ValueExtension::ToSprite(png, 2, 3);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetRect().width, 2.f);
+    EXPECT_EQ(sprite->GetRect().height, 3.f);
+    EXPECT_EQ(sprite->Pivot(), ValueExtension::centeredPivot);
 }
 
 TEST(ColorExtensions, HashesAndUniqueColours) {

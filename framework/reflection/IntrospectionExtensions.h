@@ -12,8 +12,8 @@
 namespace Velkor::Tools {
 
 // Which members a lookup selects. The registry holds public instance data fields only, so
-// a lookup finds fields when it asks for both Instance and Public.
-enum class BindingFlags : int { Default = 0, Instance = 4, Static = 8, Public = 16, NonPublic = 32 };
+// a lookup finds fields when it asks for both INSTANCE and PUBLIC.
+enum class BindingFlags : int { DEFAULT = 0, INSTANCE = 4, STATIC = 8, PUBLIC = 16, NON_PUBLIC = 32 };
 constexpr BindingFlags operator|(BindingFlags a, BindingFlags b) {
     return static_cast<BindingFlags>(static_cast<int>(a) | static_cast<int>(b));
 }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <variant>
 
-#include "analytics/transport/DeviceNumberFormat.h"
+#include "framework/extensions/DeviceNumberFormat.h"
 #include "analytics/transport/HttpClientManager.h"
 #include "engine/async/MainThread.h"
 #include "engine/async/Tasks.h"
@@ -21,7 +21,7 @@ namespace Velkor::Cloud::Sdk::Google {
 namespace {
 using Velkor::HTTPClient::Manager::HttpBody;
 using Velkor::HTTPClient::Manager::HttpClientManager;
-using Velkor::Services::ExternalServices::Analytics::DeviceNumberText;
+using Velkor::Tools::DeviceNumberText;
 using Velkor::Services::ExternalServices::Analytics::EventParameter;
 using Velkor::Services::ExternalServices::Analytics::EventParameters;
 using KeyPtr = std::shared_ptr<engine::crypto::RsaKey>;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TransportTestSupport.h"
-#include "analytics/transport/DeviceNumberFormat.h"
+#include "framework/extensions/DeviceNumberFormat.h"
 #include "analytics/transport/HttpClientManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"

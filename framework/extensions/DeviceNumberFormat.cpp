@@ -1,4 +1,4 @@
-#include "analytics/transport/DeviceNumberFormat.h"
+#include "framework/extensions/DeviceNumberFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include "engine/core/Application.h"
 #include "framework/logging/TextForm.h"
 
-namespace Velkor::Services::ExternalServices::Analytics {
+namespace Velkor::Tools {
 
 namespace {
 // The phone's languages whose usual number format writes "1,5".
@@ -27,7 +27,7 @@ bool UsesDecimalComma(const std::string& language) {
     return std::find(kCommaLanguages.begin(), kCommaLanguages.end(), language) != kCommaLanguages.end();
 }
 
-std::string DeviceNumberText(double value) { return Localised(Velkor::Tools::ToText(value)); }
-std::string DeviceNumberText(float value) { return Localised(Velkor::Tools::ToText(value)); }
+std::string DeviceNumberText(double value) { return Localised(ToText(value)); }
+std::string DeviceNumberText(float value) { return Localised(ToText(value)); }
 
-}  // namespace Velkor::Services::ExternalServices::Analytics
+}  // namespace Velkor::Tools

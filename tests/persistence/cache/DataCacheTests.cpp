@@ -190,6 +190,23 @@ TEST_F(DataCacheTest, RecordListsConvertOnceAndNullListsRemove) {
 
 // Typed reads of an envelope cached as plain JSON in this run see its records, as they
 // would after a restart, instead of an empty list or a bad_cast.
+TEST_F(DataCacheTest, ListedDictionariesKeepTheirListsAndDropEmptyOnes) {
+    DataCache::ListedRecordMap<Point> map;
+    map.Set("pair", {MakePoint(1), MakePoint(2)});
+    map.Set("none", {});
+    DataCache::CacheListedDictionary("listed", map, 1, TIME_UNIT::Seconds);
+    EXPECT_EQ(DataCache::GetJSONObject("listed").ToString(), R"({"pair":[{"x":1},{"x":2}],"none":[]})");
+    DataCache::ClearLists();  // read back from the store
+    auto read = DataCache::GetListedDictionary<Point>("listed");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Keys(), std::vector<std::string>{"pair"});
+    ASSERT_EQ(read->At("pair").size(), 2u);
+    EXPECT_EQ(read->At("pair")[1]->x, 2);
+    h.Advance(1);
+    EXPECT_FALSE(DataCache::GetListedDictionary<Point>("listed"));
+    EXPECT_FALSE(DataCache::GetListedDictionary<Point>("never written"));
+}
+
 TEST_F(DataCacheTest, PlainJSONCachedInThisRunReadsAsRecords) {
     DataCache::CacheJSONArray("points", json::JSON::Parse(R"([{"x":1},{"x":2}])").AsArray());
     DataCache::CacheJSONObject("point", json::JSON::Parse(R"({"x":7})").AsObject());

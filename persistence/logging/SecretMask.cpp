@@ -26,7 +26,7 @@ bool MaskEmbedded(const json::JSONNodePtr& node) {
     if (!MentionsSecret(text)) return false;
     try {
         json::JSONNodePtr inner = json::JSON::Parse(text);
-        if (!(inner.IsObject() || inner.IsArray()) || !MaskNode(inner)) return false;
+        if (!MaskNode(inner)) return false;  // also a JSON text of a string holding JSON text
         node.Value(inner.ToString());
         return true;
     } catch (const std::exception&) {

@@ -292,6 +292,8 @@ TEST_F(DataCacheTest, CacheLogLinesMaskSecrets) {
          "bob"},
         {"in a JSON text inside a JSON text",
          json::JSONNodePtr(R"(["{\"password\":\"s3cret\"}","cid"])"), "cid"},
+        {"in the JSON text of a string holding JSON text",
+         json::JSONNodePtr(R"("{\"token\":\"s3cret\",\"who\":\"dan\"}")"), "dan"},
         {"a plain string naming a secret", json::JSONNodePtr("token expired"), "token expired"},
     };
     for (const auto& c : cases) {

@@ -116,6 +116,24 @@ TEST(ScreensFlow, TheGreetingShowsOnTheFirstRunOfADayOnly) {
     EXPECT_EQ(Group("MainCanvas/HomePanel/HomeScreen").alpha, 0.f) << "a later run of the same day";
 }
 
+// "Welcome back!" is for a player who has been here before, never for the first launch.
+TEST(ScreensFlow, OnlyAReturningPlayerIsWelcomedBack) {
+    auto greeted = [] {
+        const auto* text = Object("MainCanvas/HomePanel/HomeScreen/Greeting")->GetComponent<engine::Text>();
+        return text->Enabled() && Active("MainCanvas/HomePanel/HomeScreen/Greeting");
+    };
+    GameSession game;
+    ASSERT_TRUE(game.Start());
+    game.H().Advance(0.5);
+    ASSERT_EQ(Group("MainCanvas/HomePanel/HomeScreen").alpha, 1.f);
+    EXPECT_FALSE(greeted()) << "first launch";
+    Prefs::SetString("LastLogInDate", "1/2/2020");
+    ASSERT_TRUE(game.Restart());
+    game.H().Advance(0.5);
+    ASSERT_EQ(Group("MainCanvas/HomePanel/HomeScreen").alpha, 1.f) << "the first run of a later day";
+    EXPECT_TRUE(greeted());
+}
+
 TEST(ScreensFlow, TheContinueGateAndWhatAContinueStores) {
     GameSession game;
     ASSERT_TRUE(game.Start());

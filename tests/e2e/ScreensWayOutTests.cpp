@@ -267,3 +267,30 @@ TEST(ScreensWayOut, FullScreenPagesHideTheHomeScreenUnderThem) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> VideoShows() {
+    std::vector<std::string> out;
+    for (const auto& call : GameSession::Java().Of("TJCustomEvent"))
+        if (call.args[0].As<std::string>() == "onVideoShow") out.push_back(call.args[1].As<std::string>());
+    return out;
+}
+
+// An unlock button is offered, and reported as offered, when its page opens with an ad ready;
+// one that already stood offered before the page asked would never be reported.
+TEST(ScreensModeUnlock, TheUnlockButtonsReportTheirOfferWhenThePageOpens) {
+    GameSession game;
+    ASSERT_TRUE(game.Start());
+    game.H().Advance(1.0);
+    EXPECT_EQ(VideoShows(), std::vector<std::string>{}) << "nothing offered while the page is closed";
+    ASSERT_TRUE(game.Tap(kModesButton));
+    game.H().Advance(0.5);
+    const std::vector<std::string> shows = VideoShows();
+    EXPECT_EQ(shows.size(), 3u) << "star, speed and pipe are locked; classic is not";
+    for (const auto& label : shows) EXPECT_NE(label.find(ChannelAdsManager::gameMode), std::string::npos) << label;
+    const std::string button = "MainCanvas/GameModeSelectionPage/PipeCard/Lock/AdsUnlockButton";
+    EXPECT_EQ(SeenAlpha(button), 1.f);
+    EXPECT_TRUE(CatchesTouches(button));
+}
+}  // namespace

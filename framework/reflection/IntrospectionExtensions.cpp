@@ -117,7 +117,7 @@ FieldDescription Describe(const TypeInfo& declaring, const FieldInfo& field) {
     return FromData(declaring, field);
 }
 
-// What the platform reports for one type: its own fields, then those it inherits.
+// The fields a type shows: its own, then those it inherits.
 std::vector<FieldDescription> FieldsSeenBy(const TypeInfo& type) {
     std::vector<FieldDescription> out;
     for (const TypeInfo* level = &type; level; level = level->Base())

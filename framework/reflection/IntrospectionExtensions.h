@@ -38,7 +38,7 @@ public:
     static std::vector<ClassFieldsData> GetPublicFields(const engine::Object* atype, BindingFlags flags,
                                                         const std::vector<std::string>& fieldsToIgnore);
     // One record per field, the object's own type first, then each base type in turn. An
-    // inherited field is listed again at each level that sees it (stored item lists rely on it).
+    // inherited field is listed again at each level that sees it; callers get every entry.
     static std::vector<ClassFieldsData> GetAllFields(const engine::Object* atype, BindingFlags flags,
                                                      const std::vector<std::string>& fieldsToIgnore);
     static std::optional<FieldDescription> GetSpecificField(const engine::Object& obj, const std::string& name,

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "AdsTestSupport.h"
 #include "device/sdk/MediationSdk.h"
@@ -14,11 +17,18 @@ using Ads::AdsConfigProvider;
 using Ads::BannerPosition;
 using Ads::PreloadingType;
 
+// An assets folder with nothing in it, removed with the test.
+struct EmptyAssets {
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("golf-ads-no-settings-" + std::to_string(::getpid()));
+    EmptyAssets() { std::filesystem::create_directories(root / "Resources"); }
+    ~EmptyAssets() { std::filesystem::remove_all(root); }
+};
+
 TEST(AdsSettings, WithoutAStoredAssetTheSettingsAreTheDefaults) {
+    EmptyAssets empty;
     engine::testing::Harness h;
-    auto empty = std::filesystem::temp_directory_path() / "golf-ads-no-settings";
-    std::filesystem::create_directories(empty / "Resources");
-    h.SetAssetsRoot(empty.string());
+    h.SetAssetsRoot(empty.root.string());
     AdsConfigProvider& settings = AdsConfigProvider::Instance();
     EXPECT_EQ(settings.TimeBetweenAds(), 30);
     EXPECT_EQ(settings.GetBannerPosition(), BannerPosition::BOTTOM);

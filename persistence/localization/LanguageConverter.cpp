@@ -7,8 +7,8 @@ namespace Velkor::Services::Localization {
 
 namespace {
 struct Tables {
-    std::optional<LanguageConverter::Table> back;
-    std::optional<LanguageConverter::Table> local;
+    std::optional<LanguageConverter::Table> supportedLanguageByBack;
+    std::optional<LanguageConverter::Table> supportedLanguageLocal;
 };
 Tables& T() {
     static Tables t;
@@ -19,13 +19,13 @@ const engine::StaticReset reset_([] { LanguageConverter::Reset(); });
 
 std::string LanguageConverter::SystemLanguage() { return engine::Application::SystemLanguage(); }
 
-void LanguageConverter::BackInit() { T().back = Table{{"French", "fr"}, {"English", "en"}}; }
+void LanguageConverter::BackInit() { T().supportedLanguageByBack = Table{{"French", "fr"}, {"English", "en"}}; }
 
 // The older two-letter codes for Belarusian ("by"), Hebrew ("iw") and Indonesian ("in")
 // are what the translation files use. The simplified and traditional Chinese variants
 // have no entry and fall back to English like any missing language.
 void LanguageConverter::LocalInit() {
-    T().local = Table{
+    T().supportedLanguageLocal = Table{
         {"Afrikaans", "af"}, {"Arabic", "ar"},    {"Basque", "eu"},     {"Belarusian", "by"},   {"Bulgarian", "bg"},
         {"Catalan", "ca"},   {"Chinese", "zh"},   {"Czech", "cs"},      {"Danish", "da"},       {"Dutch", "nl"},
         {"English", "en"},   {"Estonian", "et"},  {"Faroese", "fo"},    {"Finnish", "fi"},      {"French", "fr"},
@@ -45,7 +45,7 @@ void LanguageConverter::Initialize() {
 void LanguageConverter::Reset() { T() = {}; }
 
 const std::optional<LanguageConverter::Table>& LanguageConverter::GetDictionary(bool local) {
-    return local ? T().local : T().back;
+    return local ? T().supportedLanguageLocal : T().supportedLanguageByBack;
 }
 
 std::string LanguageConverter::GetFromDictionnary(bool local) {

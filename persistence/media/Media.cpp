@@ -164,7 +164,7 @@ void Media::RemoveImage(const std::optional<std::string>& url) {
 engine::Promise<SpritePtr> Media::DownloadInPool(const std::string& url, const std::optional<std::string>& etag) {
     engine::Promise<SpritePtr> promise;
     S().pool.push_back([url, etag, promise] {
-        DownloadSprite(url, promise, etag);
+        DownloadSpriteRoutine(url, promise, etag);
         return promise;
     });
     if (S().pool.size() == 1) ContinuePool(S().pool.front());
@@ -182,7 +182,7 @@ void Media::ContinuePool(const Job& job) {
     job().Done([next](const SpritePtr&) { next(); }, [next](std::exception_ptr) { next(); });
 }
 
-void Media::DownloadSprite(const std::string& url, engine::Promise<SpritePtr> promise,
+void Media::DownloadSpriteRoutine(const std::string& url, engine::Promise<SpritePtr> promise,
                            const std::optional<std::string>& etag) {
     ShellLog::Log(LogSource::Web, "[DOWNLOAD][-->][" + Stamp() + "][" + url + "]");
     auto request = std::make_shared<engine::HttpRequest>(engine::HttpRequest::Get(url));

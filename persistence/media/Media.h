@@ -80,7 +80,7 @@ public:
     static engine::Promise<SpritePtr> DownloadInPool(const std::string& url,
                                                      const std::optional<std::string>& etag = std::nullopt);
     // Resolves with no sprite on 304 (the caller's copy is current).
-    static void DownloadSprite(const std::string& url, engine::Promise<SpritePtr> promise,
+    static void DownloadSpriteRoutine(const std::string& url, engine::Promise<SpritePtr> promise,
                                const std::optional<std::string>& etag);
 
     static engine::Promise<std::shared_ptr<engine::AssetPack>> DownloadAssetBundle(const std::string& url,

@@ -4,9 +4,11 @@
 
 namespace Velkor::Services::ExternalServices::Analytics {
 
-// Lower-case by fixed rules that no locale changes (an event name must be the same text
-// on every phone): ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic and the full-width
-// Latin capitals. Other characters, and bytes that are not valid UTF-8, stay as they are.
+// Lower-case by the invariant culture's rules, which no locale changes (an event name must
+// be the same text on every phone): each code point alone takes its simple lower-case
+// mapping from the Unicode character database, so no text changes length in code points
+// and no context (final sigma, Turkish or Lithuanian dots) applies. Bytes that are not
+// valid UTF-8 stay as they are.
 std::string ToLowerInvariant(std::string_view utf8);
 
 }  // namespace Velkor::Services::ExternalServices::Analytics

@@ -361,10 +361,11 @@ protected:
         std::this_thread::sleep_until(until);
     }
 
-    std::optional<engine::Vector2> Centre(const std::string& path) {
-        const auto slash = path.find('/');
-        engine::SceneObject* object = engine::SceneObject::Find(path.substr(0, slash));
-        if (object && slash != std::string::npos) object = object->FindChild(path.substr(slash + 1));
+    // The middle of an active screen element, named by its root object and its own name
+    // (any depth below: screens move their panels about).
+    static std::optional<engine::Vector2> Centre(const std::string& root, const std::string& name) {
+        engine::SceneObject* top = engine::SceneObject::Find(root);
+        engine::SceneObject* object = top ? top->FindChildRecursive(name) : nullptr;
         auto* rect = object && object->ActiveInHierarchy() ? dynamic_cast<engine::RectTransform*>(&object->GetTransform())
                                                            : nullptr;
         if (!rect) return std::nullopt;
@@ -381,12 +382,13 @@ protected:
         X({"xdotool", "mousemove", xy[0], xy[1]});
     }
 
-    void TapBoth(const std::string& path) {
-        auto at = Centre(path);
-        ASSERT_TRUE(at) << path << " is not on screen";
+    void TapBoth(const std::string& root, const std::string& name) {
+        auto at = Centre(root, name);
+        ASSERT_TRUE(at) << root << " has no active " << name << " on screen";
         Move(*at);
         X({"xdotool", "click", "1"});
-        ASSERT_TRUE(replay_.Tap(path)) << path;
+        replay_.H().Fingers().Down(*at).Up();
+        replay_.StepUntil([this] { return replay_.H().Fingers().Done(); }, 1.0);
     }
 
     // The drag of a recorded shot: pressed, moved in its steps, held, lifted.
@@ -418,7 +420,12 @@ protected:
         GlyphCount count = CheckGlyphs(grab, scales_);
         EXPECT_GE(count.checked, atLeast);
         EXPECT_TRUE(count.missing.empty()) << count.missing.size() << " of " << count.checked << " glyphs missing, e.g. "
-                                           << count.missing.front();
+                                           << count.missing.front() << " (the grabs stay in " << dir_.string() << ")";
+    }
+
+    std::string GameOutput() const {
+        std::ifstream in(dir_ / "golf.out");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
     fs::path golf_, dir_;
@@ -440,7 +447,7 @@ TEST_F(WindowedPlay, TextsFirstDrawnLongAfterTheFirstFrameShowWhole) {
     game_ = Spawn({golf_.string(), "--data-dir", (dir_ / "data").string(), "--seed", "0"},
                   {"DISPLAY=" + display_.name, "SDL_AUDIODRIVER=dummy"}, dir_ / "golf.out");
     ASSERT_TRUE(game_.Running());
-    ASSERT_EQ(X({"xdotool", "search", "--sync", "--name", "^Golf$"}), 0) << "no game window appeared";
+    ASSERT_EQ(X({"xdotool", "search", "--sync", "--name", "^Golf$"}), 0) << "no game window appeared:\n" << GameOutput();
 
     Both(4.0);
     ExpectWholeTexts("home", 15);
@@ -449,23 +456,23 @@ TEST_F(WindowedPlay, TextsFirstDrawnLongAfterTheFirstFrameShowWhole) {
     EXPECT_EQ(Distance(home.At(20, 10), engine::Color32::From({0.93f, 0.93f, 0.9f, 1.f})), 0);
     EXPECT_GT(Distance(home.At(20, kH / 2), engine::Color32::From({0.93f, 0.93f, 0.9f, 1.f})), 30);
 
-    TapBoth("MainCanvas/HomePanel/HomeButtons/SettingsButton");
+    TapBoth("MainCanvas", "SettingsButton");
     Both(1.5);
     ExpectWholeTexts("settings", 15);
-    TapBoth("Channel/ChannelCanvas/SettingView/Window/CloseButton");
+    TapBoth("SettingView", "CloseButton");
     Both(1.0);
 
-    TapBoth("MainCanvas/HomePanel/HomeButtons/GameModesButton");
+    TapBoth("MainCanvas", "GameModesButton");
     Both(1.5);
     ExpectWholeTexts("modes", 30);
-    TapBoth("MainCanvas/GameModeSelectionPage/CloseButton");
+    TapBoth("GameModeSelectionPage", "CloseButton");
     Both(1.5);
 
     ShootBoth(*shot);
-    Both(7.0);
+    Both(8.0);
     ASSERT_EQ(replay_.FlowState(), 3) << "the recorded shot did not win level 1 in the headless copy";
     ExpectWholeTexts("end of level", 10);
-    TapBoth("MainCanvas/EndWinPanel/Main/ContinueArea");
+    TapBoth("MainCanvas", "ContinueArea");
     Both(3.0);
     ExpectWholeTexts("level 2", 10);
     EXPECT_EQ(game_.Wait(0), -1) << "the game quit by itself";

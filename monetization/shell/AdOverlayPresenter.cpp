@@ -1,5 +1,6 @@
 #include "monetization/shell/AdOverlayPresenter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Runtime.h"
@@ -36,6 +37,11 @@ engine::Text& Label(engine::SceneObject& parent, int size) {
 constexpr int kOverlayOrder = 32000;
 constexpr int kBannerOrder = 31000;
 
+// Overlay canvases work in screen pixels: sizes are laid out for the 540-pixel-wide window
+// and grow with wider screens, so a 1080-pixel phone sees them as large.
+float Scale() { return std::max(1.f, static_cast<float>(engine::Screen::Width()) / 540.f); }
+int Sized(float pixels) { return static_cast<int>(std::lround(pixels * Scale())); }
+
 std::string Caption(const device::AdShow& show, float remaining) {
     std::string caption = device::AdKindName(show.kind);
     if (remaining > 0) caption += "\n" + std::to_string(static_cast<int>(std::ceil(remaining))) + " s";
@@ -66,15 +72,15 @@ AdOverlayView& AdOverlayPresenter::Present(const device::AdShow& show) {
 
     auto& backdrop = Panel("Backdrop", root.GetSceneObject(), {0.05f, 0.05f, 0.08f, 0.96f});
     backdrop.Stretch();
-    view.label = &Label(backdrop.GetSceneObject(), 40);
+    view.label = &Label(backdrop.GetSceneObject(), Sized(40));
     view.label->text = Caption(show, view.remaining);
 
     auto& close = Panel("Close", root.GetSceneObject(), {0.8f, 0.2f, 0.2f, 1.f});
     close.anchorMin = close.anchorMax = {1.f, 1.f};
     close.pivot = {1.f, 1.f};
-    close.sizeDelta = {120.f, 60.f};
-    close.anchoredPosition = {-20.f, -20.f};
-    Label(close.GetSceneObject(), 24).text = "Close";
+    close.sizeDelta = engine::Vector2{120.f, 60.f} * Scale();
+    close.anchoredPosition = engine::Vector2{-20.f, -20.f} * Scale();
+    Label(close.GetSceneObject(), Sized(24)).text = "Close";
     engine::Ref<AdOverlayView> ref = &view;
     close.GetSceneObject().AddComponent<engine::Button>().onClick.AddListener([ref] {
         if (ref) ref->Close();
@@ -99,7 +105,7 @@ engine::RectTransform& AdOverlayPresenter::PresentBanner(const device::AdShow& s
     strip.anchoredPosition = {0.f, 0.f};
     // Screen-overlay units are pixels, so the strip's height follows the screen's width.
     strip.sizeDelta = {0.f, static_cast<float>(engine::Screen::Width()) * show.bannerHeightPerWidth};
-    auto& label = Label(strip.GetSceneObject(), 28);
+    auto& label = Label(strip.GetSceneObject(), std::max(10, static_cast<int>(strip.sizeDelta.y * 0.3f)));
     label.text = device::AdKindName(show.kind);
     label.color = {0.25f, 0.25f, 0.3f, 1.f};
     root.GetSceneObject().KeepAcrossSceneLoads();

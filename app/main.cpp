@@ -180,8 +180,9 @@ int main(int argc, char** argv) {
     }
     // Software GL draws a phone-sized frame in a few tenths of a second, far too slow for
     // every frame of a long script; a scripted run, like a screenshot that waits for the
-    // game to settle, plays on the null renderer and draws only the frame it keeps. The context is still tried now, so a machine without one fails
-    // before the run rather than after it.
+    // game to settle, plays on the null renderer and draws only the frame it keeps. The
+    // context is still tried now, so a machine without one fails before the run rather
+    // than after it.
     const bool shotAtEnd = (scripted || !opt.frames) && mode == Mode::Screenshot;
     if (mode == Mode::Screenshot && !engine::Offscreen::Open(width, height, &why))
         return Fail(kBadAssets, "cannot render offscreen: " + why);

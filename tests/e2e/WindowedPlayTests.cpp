@@ -274,13 +274,59 @@ std::vector<Box> PulsingTexts(const ScaleRanges& ranges) {
     return out;
 }
 
-// Every opaque glyph of the screen overlays that nothing drawn later covers: the pixels the
-// atlas inks fully must show the text's colour on the grab (a pixel of slack for rounding),
-// wherever the glyph stands out from what is around it.
-GlyphCount CheckGlyphs(const Grab& grab, const ScaleRanges& scales) {
+// The overlay quads in the order they are drawn (later ones on top).
+std::vector<const engine::UiQuad*> DrawOrder() {
     std::vector<const engine::UiQuad*> order;
     for (const engine::UiCanvasBatch* canvas : engine::UiBatch::Overlays())
         for (const engine::UiQuad& q : canvas->quads) order.push_back(&q);
+    return order;
+}
+
+bool CoveredLater(const std::vector<const engine::UiQuad*>& order, size_t index, const Box& box) {
+    return std::any_of(order.begin() + static_cast<long>(index) + 1, order.end(), [&](const engine::UiQuad* later) {
+        return !IsGlyph(*later) && later->color.a > 0.02f && BoxOf(*later).Meets(box);
+    });
+}
+
+// The glyph's fully inked pixels (by its atlas) and what the grab shows where it has no ink.
+struct GlyphPixels {
+    std::vector<std::pair<int, int>> core;
+    std::vector<engine::Color32> around;
+};
+
+GlyphPixels Sample(const engine::UiQuad& q, const engine::Texture2D& atlas, const Box& box, const Grab& grab) {
+    GlyphPixels out;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            float u = q.uv.x + (x + 0.5f - q.corners[0].x) / (q.corners[2].x - q.corners[0].x) * q.uv.width;
+            float v = q.uv.y + (y + 0.5f - q.corners[0].y) / (q.corners[2].y - q.corners[0].y) * q.uv.height;
+            float alpha = atlas.GetPixel(static_cast<int>(u * atlas.Width()), static_cast<int>(v * atlas.Height())).a;
+            if (alpha >= 0.85f) out.core.emplace_back(x, y);
+            else if (alpha == 0.f) out.around.push_back(grab.At(x, y));
+        }
+    return out;
+}
+
+// The share of core pixels with the ink's colour on the grab within a pixel (rounding), or
+// nothing when the glyph does not stand out from what is around it.
+std::optional<float> Inked(GlyphPixels& px, engine::Color32 ink, const Grab& grab) {
+    if (px.core.size() < 6 || px.around.empty()) return std::nullopt;
+    auto middle = px.around.begin() + static_cast<long>(px.around.size() / 2);
+    std::nth_element(px.around.begin(), middle, px.around.end(), [](auto& a, auto& b) { return a.r + a.g + a.b < b.r + b.g + b.b; });
+    if (Distance(*middle, ink) < 90) return std::nullopt;
+    size_t inked = std::count_if(px.core.begin(), px.core.end(), [&](auto p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Distance(grab.At(p.first + dx, p.second + dy), ink) <= 60) return true;
+        return false;
+    });
+    return static_cast<float>(inked) / static_cast<float>(px.core.size());
+}
+
+// Every opaque glyph of the screen overlays that nothing drawn later covers and that does
+// not pulse must show most of its fully inked pixels in the text's colour on the grab.
+GlyphCount CheckGlyphs(const Grab& grab, const ScaleRanges& scales) {
+    const std::vector<const engine::UiQuad*> order = DrawOrder();
     const std::vector<Box> pulsing = PulsingTexts(scales);
     GlyphCount count;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -289,36 +335,16 @@ GlyphCount CheckGlyphs(const Grab& grab, const ScaleRanges& scales) {
         if (!IsGlyph(q) || !atlas || q.color.a < 0.9f) continue;
         const Box box = BoxOf(q);
         if (box.x1 - box.x0 < 5 || box.y1 - box.y0 < 8 || box.x0 < 0 || box.y0 < 0 || box.x1 > kW || box.y1 > kH) continue;
-        bool covered = std::any_of(order.begin() + static_cast<long>(i) + 1, order.end(), [&](const engine::UiQuad* later) {
-            return !IsGlyph(*later) && later->color.a > 0.02f && BoxOf(*later).Meets(box);
-        });
-        if (covered || std::any_of(pulsing.begin(), pulsing.end(), [&](const Box& p) { return p.Meets(box); })) continue;
-        const engine::Color32 ink = engine::Color32::From(q.color);
-        std::vector<std::pair<int, int>> core;
-        std::vector<engine::Color32> around;
-        for (int y = box.y0; y < box.y1; ++y)
-            for (int x = box.x0; x < box.x1; ++x) {
-                float u = q.uv.x + (x + 0.5f - q.corners[0].x) / (q.corners[2].x - q.corners[0].x) * q.uv.width;
-                float v = q.uv.y + (y + 0.5f - q.corners[0].y) / (q.corners[2].y - q.corners[0].y) * q.uv.height;
-                float alpha = atlas->GetPixel(static_cast<int>(u * atlas->Width()), static_cast<int>(v * atlas->Height())).a;
-                if (alpha >= 0.85f) core.emplace_back(x, y);
-                else if (alpha == 0.f) around.push_back(grab.At(x, y));
-            }
-        if (core.size() < 6 || around.empty()) continue;
-        std::nth_element(around.begin(), around.begin() + static_cast<long>(around.size() / 2), around.end(),
-                         [](auto& a, auto& b) { return a.r + a.g + a.b < b.r + b.g + b.b; });
-        if (Distance(around[around.size() / 2], ink) < 90) continue;  // no contrast to judge by
+        if (CoveredLater(order, i, box) || std::any_of(pulsing.begin(), pulsing.end(), [&](const Box& p) { return p.Meets(box); }))
+            continue;
+        GlyphPixels px = Sample(q, *atlas, box, grab);
+        std::optional<float> share = Inked(px, engine::Color32::From(q.color), grab);
+        if (!share) continue;
         ++count.checked;
-        size_t inked = std::count_if(core.begin(), core.end(), [&](auto p) {
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (Distance(grab.At(p.first + dx, p.second + dy), ink) <= 60) return true;
-            return false;
-        });
-        if (inked * 10 < core.size() * 6)
+        if (*share < 0.6f)
             count.missing.push_back("glyph at " + std::to_string(box.x0) + "," + std::to_string(box.y0) + " " +
                                     std::to_string(box.x1 - box.x0) + "x" + std::to_string(box.y1 - box.y0) + ": " +
-                                    std::to_string(inked) + " of " + std::to_string(core.size()) + " inked pixels");
+                                    std::to_string(static_cast<int>(*share * 100)) + "% of its inked pixels show");
     }
     return count;
 }

@@ -55,8 +55,11 @@ std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeIn
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(name + ": not valid JSON (" + e.what() + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double is out_of_range, not parse_error. The parser's
+        // message ends by quoting the token it stopped at: the whole file, at worst.
+        std::string what = e.what();
+        throw AssetError(name + ": not valid JSON (" + what.substr(0, what.find("; last read")) + ")");
     }
     if (!doc.is_object()) throw AssetError(name, "", "an object");
     if (doc.contains("objects")) {

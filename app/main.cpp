@@ -385,7 +385,7 @@ int main(int argc, char** argv) {
     StartupWatch startup;
     int code = startup.Failed() ? kOk : Play(opt, *inputs, *display, manual, startup);
     if (startup.Failed())
-        return Fail(kBadAssets, "the game could not start: " + engine::AssetFaults::First() + " (nothing was saved)");
+        return Fail(kBadAssets, "the game could not start (see the first error above); nothing was saved");
     code = Finish(opt, *display, code);
     if (session.recorder)
         if (auto flushed = session.recorder->Flush(); !flushed) code = Fail(kBadOutput, flushed.ErrorMessage());

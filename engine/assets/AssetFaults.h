@@ -5,7 +5,7 @@
 namespace engine {
 
 // Faults in data files met while the game runs: a scene that could not be loaded, a
-// reference to an asset that is not there, a template that could not be copied. Whoever
+// template that could not be copied. Whoever
 // catches such a fault in order to carry on reports it here, which logs it as an error;
 // the count lets the app tell a start-up that went wrong from one that went well.
 class AssetFaults {

@@ -41,7 +41,8 @@ std::string ReadFile(const fs::path& file) {
 std::string Relative(const fs::path& file) {
     std::error_code ec;
     auto rel = fs::relative(file, S().root.parent_path(), ec);
-    return ec ? file.string() : rel.string();
+    // A relative root has no parent to be relative to: the path itself names the file.
+    return ec || rel.empty() ? file.string() : rel.string();
 }
 
 std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {

@@ -1,6 +1,5 @@
 #include "engine/assets/SceneBuilder.h"
 
-#include "engine/assets/AssetFaults.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
@@ -230,18 +229,10 @@ void SceneBuilder::SetFields(const PendingFields& p) {
         Object* o = ResolveRef(ref);
         return o;
     };
-    std::string field;
-    // A reference to an asset that is not there leaves the field empty, as the engine does
-    // everywhere; the data is still at fault, and a start-up must be able to tell.
-    ctx.resolveAsset = [this, &field](const std::string& path, const reflect::TypeInfo* t) -> Object* {
-        Object* asset = Resources::LoadAsset(path, t);
-        if (!asset)
-            AssetFaults::Report(file_ + ": " + field + ": no asset \"" + path + "\"" +
-                                (t ? " of type " + t->fullName : std::string()));
-        return asset;
+    ctx.resolveAsset = [](const std::string& path, const reflect::TypeInfo* t) -> Object* {
+        return Resources::LoadAsset(path, t);
     };
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-        field = p.pointer + "/" + it.key();
         const reflect::FieldInfo* f = type ? type->FindField(it.key()) : nullptr;
         if (!f) Fail(p.pointer + "/" + it.key(), "a field of " + (type ? type->fullName : std::string("this type")));
         try {

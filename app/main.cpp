@@ -303,14 +303,15 @@ int Play(const golf::Options& opt, const Inputs& inputs, const Display& display,
 // ---- the end of a run -----------------------------------------------------------------
 
 // Saved data can hold the player's identifiers; the dump is readable by its owner only.
-bool WritePrivateFile(const std::string& path, const std::string& text) {
+Result<> WritePrivateFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    if (!out) return Error{"cannot write the saved data to " + path};
     std::error_code ignored;
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, ignored);
     out << text;
     out.flush();
-    return out.good();
+    if (!out.good()) return Error{"could not write all the saved data to " + path};
+    return {};
 }
 
 // Later failures replace the code of earlier ones; every one prints its message.
@@ -328,8 +329,9 @@ int Finish(const golf::Options& opt, const Display& display, int code) {
     engine::Application::Quit();
     if (auto saved = engine::Prefs::Save(); !saved)
         code = Fail(kSaveFailed, "the saved data could not be written at exit; the play since the last save is lost");
-    if (!opt.dumpPrefs.empty() && !WritePrivateFile(opt.dumpPrefs, golf::FormatPrefs(engine::Prefs::Entries())))
-        code = Fail(kBadOutput, "cannot write the saved data to " + opt.dumpPrefs);
+    if (!opt.dumpPrefs.empty())
+        if (auto dumped = WritePrivateFile(opt.dumpPrefs, golf::FormatPrefs(engine::Prefs::Entries())); !dumped)
+            code = Fail(kBadOutput, dumped.ErrorMessage());
     return code;
 }
 

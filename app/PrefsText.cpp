@@ -103,7 +103,8 @@ engine::Result<engine::PrefEntries> ParsePrefs(std::string_view text) {
         if (line.empty()) continue;
         auto fail = [&](const std::string& why) { return engine::Error{"line " + std::to_string(n + 1) + ": " + why}; };
         auto fields = Split(line, '\t');
-        if (fields.size() != 3) return fail("expected key<TAB>type<TAB>value, found " + std::to_string(fields.size()) + " fields");
+        if (fields.size() != 3)
+            return fail("expected key<TAB>type<TAB>value, found " + std::to_string(fields.size()) + " fields");
         auto key = Unescape(fields[0]);
         if (!key) return fail("bad escape in the key");
         if (std::find(kTypeNames.begin(), kTypeNames.end(), fields[1]) == kTypeNames.end())

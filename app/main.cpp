@@ -73,13 +73,17 @@ int Fail(int code, const std::string& message) {
 
 // ---- reading the input files ----------------------------------------------------------
 
-// Only a regular file is read: a folder or a pipe given by mistake must not read as an
-// empty file (an empty prefs file replaces the whole store).
-Result<std::string> ReadFile(const std::string& path, const std::string& what) {
+// Saved data is read from a regular file only: a folder or a device given by mistake must
+// not read as an empty file, which would replace the whole store. A script may also come
+// down a pipe; a folder is refused for it too.
+enum class Source { RegularFile, FileOrPipe };
+
+Result<std::string> ReadFile(const std::string& path, const std::string& what, Source source) {
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) return Error{"cannot read " + what + " " + path + ": there is no such file"};
-    if (!fs::is_regular_file(status)) return Error{"cannot read " + what + " " + path + ": it is not a regular file"};
+    bool accepted = fs::is_regular_file(status) || (source == Source::FileOrPipe && fs::is_fifo(status));
+    if (!accepted) return Error{"cannot read " + what + " " + path + ": it is not a regular file"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{"cannot read " + what + " " + path + ": it cannot be opened"};
     std::ostringstream buffer;
@@ -98,14 +102,14 @@ struct Inputs {
 Result<Inputs> ReadInputs(const golf::Options& opt) {
     Inputs inputs;
     if (!opt.script.empty()) {
-        auto text = ReadFile(opt.script, "the script");
+        auto text = ReadFile(opt.script, "the script", Source::FileOrPipe);
         if (!text) return Error{text.ErrorMessage()};
         auto steps = golf::script::Parse(*text);
         if (!steps) return Error{opt.script + ": " + steps.ErrorMessage()};
         inputs.steps = std::move(*steps);
     }
     if (!opt.loadPrefs.empty()) {
-        auto text = ReadFile(opt.loadPrefs, "the saved data");
+        auto text = ReadFile(opt.loadPrefs, "the saved data", Source::RegularFile);
         if (!text) return Error{text.ErrorMessage()};
         auto prefs = golf::ParsePrefs(*text);
         if (!prefs) return Error{opt.loadPrefs + ": " + prefs.ErrorMessage()};
@@ -285,7 +289,8 @@ int Play(const golf::Options& opt, const Inputs& inputs, const Display& display,
     };
     if (!opt.script.empty()) {
         golf::script::Player player(step);
-        if (auto played = player.Play(inputs.steps); !played) return Fail(kStepFailed, opt.script + ": " + played.ErrorMessage());
+        auto played = player.Play(inputs.steps);
+        if (!played) return Fail(kStepFailed, opt.script + ": " + played.ErrorMessage());
         return kOk;
     }
     long long defaultFrames = display.mode == Mode::Window ? -1

@@ -80,7 +80,8 @@ public:
     const std::string& Path() const { return path_; }
     void Finish() const {
         for (auto& [key, value] : j_.items())
-            if (!used_.count(key)) throw std::runtime_error("device profile: unknown key \"" + Shortened(path_ + "/" + key) + "\"");
+            if (!used_.count(key))
+                throw std::runtime_error("device profile: unknown key \"" + Shortened(path_ + "/" + key) + "\"");
     }
     [[noreturn]] void Fail(const std::string& key, const std::string& expected) const {
         throw std::runtime_error("device profile: \"" + Shortened(path_ + (key.empty() ? "" : "/" + key)) + "\" must be " +

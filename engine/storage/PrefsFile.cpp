@@ -272,7 +272,8 @@ Result<> MakeParent(const fs::path& path) {
 Result<> SetAside(const fs::path& path, const std::string& reason) {
     Result<fs::path> moved = MovePrefsAside(path);
     if (!moved)
-        return ReportUnusable(path, "it is unreadable: " + reason + ", and moving it aside failed: " + moved.ErrorMessage());
+        return ReportUnusable(path,
+                              "it is unreadable: " + reason + ", and moving it aside failed: " + moved.ErrorMessage());
     Debug::LogWarning("Prefs: the store at " + path.string() + " was unreadable (" + reason + ") and was moved to " +
                       moved->string() + "; starting with defaults");
     return {};

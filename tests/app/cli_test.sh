@@ -83,6 +83,9 @@ CASES
 expect 2 "frames with a script" --headless --frames 3 --script "$tmp/bad.json"
 expect 5 "missing script" --headless --data-dir "$tmp/d" --script "$tmp/none.json"
 has "$tmp/out" "cannot read the script" "message for a missing script"
+expect 5 "a folder as the script" --headless --data-dir "$tmp/d" --script "$tmp"
+has "$tmp/out" "it is not a regular file" "message for a folder as the script"
+expect 0 "a script down a pipe" --headless --data-dir "$tmp/d" --script <(echo '[{"frames": 2}]')
 
 # Taps by position and by name, and the back key, against a small scene: the button's
 # listener logs a line, and the back key asks the publisher's activity to open its exit

@@ -12,7 +12,8 @@ namespace {
 // Floats compare by their bits, so a NaN read from the text equals itself.
 bool Same(const engine::PrefValue& a, const engine::PrefValue& b) {
     if (a.index() != b.index()) return false;
-    if (auto* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    if (auto* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
     return a == b;
 }
 

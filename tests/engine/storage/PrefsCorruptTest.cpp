@@ -137,7 +137,8 @@ TEST_F(PrefsFileTest, AStoreAnotherProgramIsWritingToIsRefusedAtOpen) {
     Debug::ClearCaptured();
     Result<> opened = Prefs::OpenFile(Store());
     ASSERT_FALSE(opened);
-    EXPECT_NE(opened.ErrorMessage().find("another program is writing to it"), std::string::npos) << opened.ErrorMessage();
+    EXPECT_NE(opened.ErrorMessage().find("another program is writing to it"), std::string::npos)
+        << opened.ErrorMessage();
     EXPECT_EQ(CapturedProblems(), std::vector<std::string>{opened.ErrorMessage()});
     EXPECT_TRUE(Prefs::StorePath().empty());
     EXPECT_TRUE(FilesStartingWith(dir_.Path(), "prefs.db.corrupt").empty());

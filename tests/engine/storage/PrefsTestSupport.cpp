@@ -85,7 +85,8 @@ std::string RawQuery(const fs::path& path, const std::string& sql) {
         rows += '\n';
         return 0;
     };
-    if (sqlite3_exec(c.db, sql.c_str(), row, &out, nullptr) != SQLITE_OK) return "error: " + std::string(sqlite3_errmsg(c.db));
+    if (sqlite3_exec(c.db, sql.c_str(), row, &out, nullptr) != SQLITE_OK)
+        return "error: " + std::string(sqlite3_errmsg(c.db));
     return out;
 }
 

@@ -309,7 +309,8 @@ TEST(LevelManager, ALevelWhoseTemplateCannotBeBuiltIsLoggedAndSkipped) {
     EXPECT_EQ(LevelManager::CurrentLevelTemplateName, "Level_Classic_02");
     EXPECT_EQ(Prefs::GetInt("classic_LevelIndex"), 3);
     EXPECT_EQ(engine::AssetFaults::Count(), 2u);
-    EXPECT_EQ(engine::FindObjectsOfType<LevelController>(true).size(), 2u) << "the won level and the new one, no debris";
+    EXPECT_EQ(engine::FindObjectsOfType<LevelController>(true).size(), 2u)
+        << "the won level sliding out and the new one, no debris";
 }
 
 TEST(GameModes, TheSelectionPageOpensThroughItsPageOrAsAPlainObject) {

@@ -100,20 +100,14 @@ void LevelManager::LoadLevel(bool immediate) {
     GameEvents::OnLoadedLevel.Raise(CurrentLevel, immediate);
 }
 
-// A template whose file is damaged or missing costs the player that level, not the game:
-// the fault is logged, the mode moves on to its next level, and so on for as many levels as
-// it has.
+// A template whose data is damaged costs the player that level, not the game: the fault is
+// logged and the mode moves on to its next level, for as many levels as it has, until it
+// offers a template that already failed (a special level it keeps choosing, say).
 void LevelManager::CopyPlayableLevel(GameModeController& controller) {
-    int levels = controller.LevelCount();
-    for (int attempt = 0; attempt < std::max(levels, 1) && !CurrentLevel; ++attempt) {
+    std::vector<engine::Template*> failed;
+    for (int attempt = 0; attempt < std::max(controller.LevelCount(), 1); ++attempt) {
         engine::Template* levelTemplate = controller.GetLevelTemplate();
-        if (!levelTemplate) {
-            if (levels == 0) return;
-            engine::AssetFaults::Report("[LevelManager] Level " + std::to_string(controller.LevelIndex()) + " of mode " +
-                                        GameModeName(controller.Mode()) + " has no template and is skipped.");
-            controller.IncrementIndex();
-            continue;
-        }
+        if (!levelTemplate || std::find(failed.begin(), failed.end(), levelTemplate) != failed.end()) return;
         try {
             engine::SceneObject& copy = engine::Instantiate(*levelTemplate);
             CurrentLevel = copy.GetComponent<LevelController>();
@@ -123,6 +117,7 @@ void LevelManager::CopyPlayableLevel(GameModeController& controller) {
         } catch (const engine::AssetError& e) {
             engine::AssetFaults::Report("[LevelManager] The level " + levelTemplate->Name() +
                                         " cannot be built and is skipped: " + e.what());
+            failed.push_back(levelTemplate);
             controller.IncrementIndex();
         }
     }

@@ -124,13 +124,26 @@ TEST(DeviceProfile, BadFilesNameTheKeyAndTheShippedFileLoads) {
         {R"({"mediation": {"banner": {"fill": 1}}})", "/mediation/banner/fill"},
         {R"({"inEurope": "yes"})", "/inEurope"},
         {R"({"channel": )", "not JSON"},
+        // A number beyond a double, and a text the parser would quote whole in its message.
+        {R"({"netState": 1e999})", "number overflow"},
+        {R"({"channel": "unterminated)", "not JSON"},
     };
+    std::string longKey = "{\"" + std::string(100000, 'k') + "\": 1}";
+    std::string longToken = "{\"channel\": \"" + std::string(100000, 'x');
     for (auto& c : cases) {
         try {
             Profile::Parse(c.json);
             ADD_FAILURE() << c.json << " was accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+        }
+    }
+    for (const std::string& text : {longKey, longToken}) {
+        try {
+            Profile::Parse(text);
+            ADD_FAILURE() << "a faulty profile was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_LT(std::string(e.what()).size(), 300u) << "the message echoes the file";
         }
     }
     Profile& shipped = Profile::Load(std::string(GOLF_ASSETS_DIR) + "/device.json");

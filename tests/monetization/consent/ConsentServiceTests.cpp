@@ -5,6 +5,7 @@
 
 #include "ConsentTestSupport.h"
 #include "analytics/center/AnalyticsCenter.h"
+#include "device/sdk/AdvertisingId.h"
 #include "device/sdk/MediationSdk.h"
 #include "engine/core/SceneObject.h"
 #include "monetization/consent/GDPRConfig.h"
@@ -20,7 +21,7 @@ using Change = ConsentFixture::Change;
 std::vector<std::string> ConsentEvents() {
     std::vector<std::string> names;
     for (const auto& e : Received().events)
-        if (e.name.find("consent") != std::string::npos || e.name.find("popup") != std::string::npos)
+        if (e.name.find("gdpr") != std::string::npos)
             names.push_back(e.name);
     return names;
 }
@@ -76,6 +77,7 @@ TEST(ConsentFirstRun, TheRegistryWaitsForTheAnswersWhichAreReportedAndStoredOneB
     }
 
     AcceptAll(f);
+    device::AdvertisingId::WaitForWorkers();
     f.H().Advance(1);
     EXPECT_EQ(f.changes, (std::vector<Change>{{T::COPPA, C::UNKNOWN, C::ACCEPTED},
                                               {T::ALREADY_READ, C::UNKNOWN, C::ACCEPTED},
@@ -91,6 +93,7 @@ TEST(ConsentFirstRun, TheRegistryWaitsForTheAnswersWhichAreReportedAndStoredOneB
                                                          "gdpr consent ANALYTICS=string:ACCEPTED"}));
     EXPECT_EQ(AdsTesting::StoredRecord("consent_key_cache"), R"({"COPPA":1,"ALREADY_READ":1,"ADS":1,"ANALYTICS":1})");
     EXPECT_TRUE(f.Registry().IsInitialized());
+    EXPECT_EQ(Received().Count("idfa consent response"), 1) << "the service after it started only now";
     EXPECT_EQ(f.ShownPage("FirstOpenPage"), nullptr);
     EXPECT_EQ(f.ShownPage("NotificationPage"), nullptr);
 }
@@ -201,7 +204,8 @@ TEST(ConsentFailures, APopUpThatCannotBeMadeFailsTheStartInsteadOfHoldingItForev
     ConsentFixture f({kCenter, kConsent, kIdfa});
     GDPR::GDPRConfig::Instance()->PopUpTemplate.Reset();
     f.Start();
-    f.H().Step(2);
+    device::AdvertisingId::WaitForWorkers();
+    f.H().Advance(1);
     EXPECT_TRUE(f.H().ConsoleHas("No GDPR popup selected in the GDPRConfig!"));
     EXPECT_TRUE(f.H().ConsoleHas("Failed to Init service of type " + kConsent));
     EXPECT_TRUE(f.Registry().IsInitialized());

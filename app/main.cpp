@@ -42,6 +42,9 @@ enum ExitCode { kOk = 0, kBadArguments = 2, kBadAssets = 3, kBadStore = 4, kBadI
 
 // Headless runs stop by themselves unless told otherwise.
 constexpr long long kDefaultHeadlessFrames = 600;
+// A screenshot with no --frames shows what a player first sees: the start scene has handed
+// over to the game scene and the home screen's entrance has played out.
+constexpr long long kSettledScreenshotFrames = 240;
 // A phone screen is taller than most desktops: the window shows it at half size.
 constexpr int kDefaultWindowWidth = 540;
 constexpr int kDefaultWindowHeight = 960;
@@ -176,16 +179,19 @@ int main(int argc, char** argv) {
         mode = Mode::Headless;
     }
     // Software GL draws a phone-sized frame in a few tenths of a second, far too slow for
-    // every frame of a long script; a scripted run plays on the null renderer and draws only
-    // the frame it keeps. The context is still tried now, so a machine without one fails
-    // before the run rather than after it.
-    const bool shotAtEnd = scripted && mode == Mode::Screenshot;
+    // every frame of a long script; a scripted run, like a screenshot that waits for the
+    // game to settle, plays on the null renderer and draws only the frame it keeps. The
+    // context is still tried now, so a machine without one fails before the run rather
+    // than after it.
+    const bool shotAtEnd = (scripted || !opt.frames) && mode == Mode::Screenshot;
     if (mode == Mode::Screenshot && !engine::Offscreen::Open(width, height, &why))
         return Fail(kBadAssets, "cannot render offscreen: " + why);
     if (shotAtEnd) engine::Offscreen::Close();
+    // A picture taken without a script is the window's frame, ads as a player sees them
+    // included; scripted runs keep answering ads from the device profile.
+    if (mode == Mode::Window || (mode == Mode::Screenshot && !scripted)) AdOverlayPresenter::Install();
     if (mode == Mode::Window) {
         engine::Audio::UseSdlOutput();
-        AdOverlayPresenter::Install();
         device::GameStats::SetConsoleOutput(true);  // a person playing sees each analytics event
     }
 
@@ -221,7 +227,8 @@ int main(int argc, char** argv) {
         golf::script::Player player(step);
         if (!player.Play(steps, error)) code = Fail(kStepFailed, opt.script + ": " + error);
     } else {
-        long long defaultFrames = mode == Mode::Window ? -1 : (mode == Mode::Screenshot ? 1 : kDefaultHeadlessFrames);
+        long long defaultFrames =
+            mode == Mode::Window ? -1 : (mode == Mode::Screenshot ? kSettledScreenshotFrames : kDefaultHeadlessFrames);
         long long limit = opt.frames ? *opt.frames : defaultFrames;
         auto next = std::chrono::steady_clock::now();
         for (long long frame = 0; (limit < 0 || frame < limit) && !engine::Application::QuitRequested(); ++frame) {

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "analytics/center/EventParametersKeys.h"
-#include "analytics/center/InvariantCase.h"
+#include "framework/extensions/InvariantCase.h"
 #include "analytics/providers/AnalyticsProviderConfig.h"
 #include "analytics/providers/ProviderObserver.h"
 #include "engine/async/MainThread.h"
@@ -23,6 +23,7 @@ namespace Velkor::Services::ExternalServices::Analytics {
 
 using Velkor::Tools::LogSource;
 using Velkor::Tools::ShellLog;
+using Velkor::Tools::ToLowerInvariant;
 
 namespace {
 const auto reg_ = engine::reflect::Register<AnalyticsCenter, engine::Object>(

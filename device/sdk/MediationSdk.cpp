@@ -85,7 +85,8 @@ void Show(Unit (*unit)(), const std::string& id) {
     }
     MessagePump::Schedule(Reply::Immediately(), [unit, id] {
         unit().displayed.Raise(id);
-        AdShow show{id, unit().rewarded, 5.f, [unit, id](bool completed) { Finish(unit, id, completed); }};
+        AdShow show{id, unit().rewarded ? AdKind::RewardedVideo : AdKind::Interstitial, 5.f,
+                    [unit, id](bool completed) { Finish(unit, id, completed); }};
         if (AdOverlay::Present(show)) return;
         bool completed = unit().profile.rewards;
         MessagePump::Schedule(Reply::After(unit().profile.showFrames - 1),

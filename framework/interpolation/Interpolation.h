@@ -34,6 +34,12 @@ public:
     struct InterpolationParam {
         float Duration = 0.1f;
         Interpolation::Type Type = Interpolation::Type::Exp;
+
+        template <class D>
+        static void Describe(D& d) {
+            d.Field("Duration", &InterpolationParam::Duration);
+            d.Field("Type", &InterpolationParam::Type);
+        }
     };
 
     using InterpolateFunc = std::function<float(float)>;

@@ -37,7 +37,7 @@ std::string TextOfValue(const std::any& v, const ValueType* type) {
     if (const auto* v3 = std::any_cast<engine::Vector3>(&v))
         return "(" + Shortest(v3->x) + ", " + Shortest(v3->y) + ", " + Shortest(v3->z) + ")";
     if (const auto* o = std::any_cast<engine::Object*>(&v)) return *o ? (*o)->Name() : "null";
-    if (type && type->kind == ValueKind::Enum && type->toInteger) return std::to_string(type->toInteger(v));
+    if (type && type->kind == ValueKind::ENUM && type->toInteger) return std::to_string(type->toInteger(v));
     return type ? type->fullName : "null";
 }
 
@@ -55,24 +55,24 @@ void ClassFieldsData::SetValue(const std::any& v) {
     const ValueType* t = type();
     if (!t) return;
     switch (t->kind) {
-    case ValueKind::Int: _int = Exactly<int32_t>(v, *t); break;
-    case ValueKind::Float: _float = Exactly<float>(v, *t); break;
-    case ValueKind::Double: _double = Exactly<double>(v, *t); break;
-    case ValueKind::Long: _long = Exactly<int64_t>(v, *t); break;
-    case ValueKind::UInt: _uint = Exactly<uint32_t>(v, *t); break;
-    case ValueKind::String:
+    case ValueKind::INT: _int = Exactly<int32_t>(v, *t); break;
+    case ValueKind::FLOAT: _float = Exactly<float>(v, *t); break;
+    case ValueKind::DOUBLE: _double = Exactly<double>(v, *t); break;
+    case ValueKind::LONG: _long = Exactly<int64_t>(v, *t); break;
+    case ValueKind::UINT: _uint = Exactly<uint32_t>(v, *t); break;
+    case ValueKind::STRING:
         stringIsNull_ = !v.has_value();
         _string = stringIsNull_ ? std::string() : Exactly<std::string>(v, *t);
         break;
-    case ValueKind::Bool: _bool = Exactly<bool>(v, *t); break;
-    case ValueKind::EngineObject: _engineObject = v.has_value() ? Exactly<engine::Object*>(v, *t) : nullptr; break;
-    case ValueKind::Vector2: _vector2 = Exactly<engine::Vector2>(v, *t); break;
-    case ValueKind::Vector3: _vector3 = Exactly<engine::Vector3>(v, *t); break;
-    case ValueKind::Enum:
+    case ValueKind::BOOL: _bool = Exactly<bool>(v, *t); break;
+    case ValueKind::ENGINE_OBJECT: _engineObject = v.has_value() ? Exactly<engine::Object*>(v, *t) : nullptr; break;
+    case ValueKind::VECTOR2: _vector2 = Exactly<engine::Vector2>(v, *t); break;
+    case ValueKind::VECTOR3: _vector3 = Exactly<engine::Vector3>(v, *t); break;
+    case ValueKind::ENUM:
         if (v.has_value() && t->toInteger && v.type() == t->id) _enum = t->toInteger(v);
         break;
-    case ValueKind::List:
-    case ValueKind::Other: break;
+    case ValueKind::LIST:
+    case ValueKind::OTHER: break;
     }
 }
 
@@ -80,19 +80,19 @@ std::any ClassFieldsData::GetValue() const {
     const ValueType* t = type();
     if (!t) return _otherTypes;
     switch (t->kind) {
-    case ValueKind::Int: return _int;
-    case ValueKind::Float: return _float;
-    case ValueKind::Double: return _double;
-    case ValueKind::Long: return _long;
-    case ValueKind::UInt: return _uint;
-    case ValueKind::Bool: return _bool;
-    case ValueKind::Vector2: return _vector2;
-    case ValueKind::Vector3: return _vector3;
-    case ValueKind::String: return stringIsNull_ ? std::any() : std::any(_string);
-    case ValueKind::EngineObject: return _engineObject.Get();
-    case ValueKind::Enum: return t->fromInteger ? t->fromInteger(_enum) : std::any(_enum);
-    case ValueKind::List:
-    case ValueKind::Other: break;
+    case ValueKind::INT: return _int;
+    case ValueKind::FLOAT: return _float;
+    case ValueKind::DOUBLE: return _double;
+    case ValueKind::LONG: return _long;
+    case ValueKind::UINT: return _uint;
+    case ValueKind::BOOL: return _bool;
+    case ValueKind::VECTOR2: return _vector2;
+    case ValueKind::VECTOR3: return _vector3;
+    case ValueKind::STRING: return stringIsNull_ ? std::any() : std::any(_string);
+    case ValueKind::ENGINE_OBJECT: return _engineObject.Get();
+    case ValueKind::ENUM: return t->fromInteger ? t->fromInteger(_enum) : std::any(_enum);
+    case ValueKind::LIST:
+    case ValueKind::OTHER: break;
     }
     return _otherTypes;
 }

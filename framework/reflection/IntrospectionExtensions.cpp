@@ -15,7 +15,7 @@ using engine::reflect::FieldInfo;
 using engine::reflect::Json;
 using engine::reflect::TypeInfo;
 
-bool SelectsFields(BindingFlags flags) { return HasFlag(flags, BindingFlags::Instance) && HasFlag(flags, BindingFlags::Public); }
+bool SelectsFields(BindingFlags flags) { return HasFlag(flags, BindingFlags::INSTANCE) && HasFlag(flags, BindingFlags::PUBLIC); }
 
 bool Ignored(const std::vector<std::string>& ignore, const std::string& name) {
     return std::find(ignore.begin(), ignore.end(), name) != ignore.end();
@@ -51,14 +51,14 @@ const ValueType& TypeOfData(const Json& j) {
 
 std::any ValueOfData(const Json& j) {
     switch (TypeOfData(j).kind) {
-    case ValueKind::Bool: return j.get<bool>();
-    case ValueKind::Float: return j.get<float>();
-    case ValueKind::Int: return j.get<int32_t>();
-    case ValueKind::Long: return j.get<int64_t>();
-    case ValueKind::String: return j.get<std::string>();
-    case ValueKind::Vector2: return engine::Vector2(j[0].get<float>(), j[1].get<float>());
-    case ValueKind::Vector3: return engine::Vector3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-    case ValueKind::EngineObject:
+    case ValueKind::BOOL: return j.get<bool>();
+    case ValueKind::FLOAT: return j.get<float>();
+    case ValueKind::INT: return j.get<int32_t>();
+    case ValueKind::LONG: return j.get<int64_t>();
+    case ValueKind::STRING: return j.get<std::string>();
+    case ValueKind::VECTOR2: return engine::Vector2(j[0].get<float>(), j[1].get<float>());
+    case ValueKind::VECTOR3: return engine::Vector3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    case ValueKind::ENGINE_OBJECT:
         return j.is_null() ? static_cast<engine::Object*>(nullptr)
                            : engine::Object::Find(j["live"][0].get<uint32_t>(), j["live"][1].get<uint32_t>());
     default: return j;
@@ -68,20 +68,20 @@ std::any ValueOfData(const Json& j) {
 // The new value in the data form of the field's current kind, converted on the way.
 Json DataFor(const ValueType& kindNow, const std::any& v) {
     switch (kindNow.kind) {
-    case ValueKind::Bool: return ConvertTo<bool>(v);
-    case ValueKind::Float: return ConvertTo<double>(v);
-    case ValueKind::Int:
-    case ValueKind::Long: return ConvertTo<int64_t>(v);
-    case ValueKind::String: return ConvertTo<std::string>(v);
-    case ValueKind::Vector2: {
+    case ValueKind::BOOL: return ConvertTo<bool>(v);
+    case ValueKind::FLOAT: return ConvertTo<double>(v);
+    case ValueKind::INT:
+    case ValueKind::LONG: return ConvertTo<int64_t>(v);
+    case ValueKind::STRING: return ConvertTo<std::string>(v);
+    case ValueKind::VECTOR2: {
         const auto p = ConvertTo<engine::Vector2>(v);
         return Json::array({p.x, p.y});
     }
-    case ValueKind::Vector3: {
+    case ValueKind::VECTOR3: {
         const auto p = ConvertTo<engine::Vector3>(v);
         return Json::array({p.x, p.y, p.z});
     }
-    case ValueKind::EngineObject: {
+    case ValueKind::ENGINE_OBJECT: {
         const auto* o = ConvertTo<engine::Object*>(v);
         return o ? Json{{"live", {o->Slot(), o->Generation()}}} : Json();
     }
@@ -117,7 +117,7 @@ FieldDescription Describe(const TypeInfo& declaring, const FieldInfo& field) {
     return FromData(declaring, field);
 }
 
-// What the platform reports for one type: its own fields, then those it inherits.
+// The fields a type shows: its own, then those it inherits.
 std::vector<FieldDescription> FieldsSeenBy(const TypeInfo& type) {
     std::vector<FieldDescription> out;
     for (const TypeInfo* level = &type; level; level = level->Base())
@@ -152,7 +152,7 @@ const ValueType* Resolve(const std::string& name, TypeCache& cache) {
         if (getter().fullName == name) return &getter();
     const TypeInfo* info = engine::reflect::Find(name);
     if (!info || info->fullName != name) return nullptr;
-    ValueType& t = cache.classes.emplace_back(detail::Builtin(info->fullName, ValueKind::EngineObject, typeid(engine::Object*)));
+    ValueType& t = cache.classes.emplace_back(detail::Builtin(info->fullName, ValueKind::ENGINE_OBJECT, typeid(engine::Object*)));
     t.objectId = info->type;
     return &t;
 }

@@ -12,8 +12,8 @@
 namespace Velkor::Tools {
 
 // Which members a lookup selects. The registry holds public instance data fields only, so
-// a lookup finds fields when it asks for both Instance and Public.
-enum class BindingFlags : int { Default = 0, Instance = 4, Static = 8, Public = 16, NonPublic = 32 };
+// a lookup finds fields when it asks for both INSTANCE and PUBLIC.
+enum class BindingFlags : int { DEFAULT = 0, INSTANCE = 4, STATIC = 8, PUBLIC = 16, NON_PUBLIC = 32 };
 constexpr BindingFlags operator|(BindingFlags a, BindingFlags b) {
     return static_cast<BindingFlags>(static_cast<int>(a) | static_cast<int>(b));
 }
@@ -38,7 +38,7 @@ public:
     static std::vector<ClassFieldsData> GetPublicFields(const engine::Object* atype, BindingFlags flags,
                                                         const std::vector<std::string>& fieldsToIgnore);
     // One record per field, the object's own type first, then each base type in turn. An
-    // inherited field is listed again at each level that sees it, as the platform reports it.
+    // inherited field is listed again at each level that sees it; callers get every entry.
     static std::vector<ClassFieldsData> GetAllFields(const engine::Object* atype, BindingFlags flags,
                                                      const std::vector<std::string>& fieldsToIgnore);
     static std::optional<FieldDescription> GetSpecificField(const engine::Object& obj, const std::string& name,

@@ -22,7 +22,7 @@ std::string ListSimpleName(const std::string& fullName) {
 
 bool ValueType::IsRelatedTo(const ValueType& other) const {
     if (id != other.id) return false;
-    if (kind != ValueKind::EngineObject) return true;
+    if (kind != ValueKind::ENGINE_OBJECT) return true;
     if (objectId == other.objectId) return true;
     const auto* mine = ObjectType();
     const auto* theirs = other.ObjectType();

@@ -16,13 +16,13 @@
 namespace Velkor::Tools {
 
 // Which typed slot of a field record a value lives in.
-enum class ValueKind { Int, Float, Double, Long, UInt, String, Bool, List, EngineObject, Vector2, Vector3, Enum, Other };
+enum class ValueKind { INT, FLOAT, DOUBLE, LONG, UINT, STRING, BOOL, LIST, ENGINE_OBJECT, VECTOR2, VECTOR3, ENUM, OTHER };
 
 // The description of one value type as field records store it. Values travel as std::any
 // holding the C++ type itself, except engine objects, which travel as engine::Object*.
 struct ValueType {
     std::string fullName;
-    ValueKind kind = ValueKind::Other;
+    ValueKind kind = ValueKind::OTHER;
     std::type_index id = typeid(void);
     // For engine objects: the C++ type of the object, looked up in the registry on use
     // (field descriptions are made during static initialisation, before every type is in).
@@ -35,7 +35,7 @@ struct ValueType {
     const engine::reflect::TypeInfo* ObjectType() const { return engine::reflect::Of(objectId); }
     // The last "." piece of the full name ("Int32", "Texture"); lists read List<Element>.
     std::string Name() const;
-    bool IsList() const { return kind == ValueKind::List; }
+    bool IsList() const { return kind == ValueKind::LIST; }
     // Equal, or both engine objects with one type deriving from the other.
     bool IsRelatedTo(const ValueType& other) const;
 };
@@ -90,36 +90,36 @@ ValueType Builtin(std::string name, ValueKind kind, std::type_index id);
 
 template <class M>
 ValueType Describe() {
-    if constexpr (std::is_same_v<M, int32_t>) return Builtin("Int32", ValueKind::Int, typeid(M));
-    else if constexpr (std::is_same_v<M, float>) return Builtin("Single", ValueKind::Float, typeid(M));
-    else if constexpr (std::is_same_v<M, double>) return Builtin("Double", ValueKind::Double, typeid(M));
-    else if constexpr (std::is_same_v<M, int64_t>) return Builtin("Int64", ValueKind::Long, typeid(M));
-    else if constexpr (std::is_same_v<M, uint32_t>) return Builtin("UInt32", ValueKind::UInt, typeid(M));
-    else if constexpr (std::is_same_v<M, std::string>) return Builtin("String", ValueKind::String, typeid(M));
-    else if constexpr (std::is_same_v<M, bool>) return Builtin("Boolean", ValueKind::Bool, typeid(M));
-    else if constexpr (std::is_same_v<M, engine::Vector2>) return Builtin("engine.Vector2", ValueKind::Vector2, typeid(M));
-    else if constexpr (std::is_same_v<M, engine::Vector3>) return Builtin("engine.Vector3", ValueKind::Vector3, typeid(M));
-    else if constexpr (std::is_same_v<M, engine::Vector4>) return Builtin("engine.Vector4", ValueKind::Other, typeid(M));
-    else if constexpr (std::is_same_v<M, engine::Color>) return Builtin("engine.Color", ValueKind::Other, typeid(M));
-    else if constexpr (std::is_same_v<M, engine::reflect::Json>) return Builtin("engine.reflect.Json", ValueKind::Other, typeid(M));
+    if constexpr (std::is_same_v<M, int32_t>) return Builtin("Int32", ValueKind::INT, typeid(M));
+    else if constexpr (std::is_same_v<M, float>) return Builtin("Single", ValueKind::FLOAT, typeid(M));
+    else if constexpr (std::is_same_v<M, double>) return Builtin("Double", ValueKind::DOUBLE, typeid(M));
+    else if constexpr (std::is_same_v<M, int64_t>) return Builtin("Int64", ValueKind::LONG, typeid(M));
+    else if constexpr (std::is_same_v<M, uint32_t>) return Builtin("UInt32", ValueKind::UINT, typeid(M));
+    else if constexpr (std::is_same_v<M, std::string>) return Builtin("String", ValueKind::STRING, typeid(M));
+    else if constexpr (std::is_same_v<M, bool>) return Builtin("Boolean", ValueKind::BOOL, typeid(M));
+    else if constexpr (std::is_same_v<M, engine::Vector2>) return Builtin("engine.Vector2", ValueKind::VECTOR2, typeid(M));
+    else if constexpr (std::is_same_v<M, engine::Vector3>) return Builtin("engine.Vector3", ValueKind::VECTOR3, typeid(M));
+    else if constexpr (std::is_same_v<M, engine::Vector4>) return Builtin("engine.Vector4", ValueKind::OTHER, typeid(M));
+    else if constexpr (std::is_same_v<M, engine::Color>) return Builtin("engine.Color", ValueKind::OTHER, typeid(M));
+    else if constexpr (std::is_same_v<M, engine::reflect::Json>) return Builtin("engine.reflect.Json", ValueKind::OTHER, typeid(M));
     else if constexpr (VectorOf<M>::value)
-        return Builtin("List[" + ValueTypeOf<typename VectorOf<M>::Element>().fullName + "]", ValueKind::List, typeid(M));
+        return Builtin("List[" + ValueTypeOf<typename VectorOf<M>::Element>().fullName + "]", ValueKind::LIST, typeid(M));
     else if constexpr (RefOf<M>::value || IsObjectPointer<M>) {
         using Target = typename ObjectTarget<M>::type;
-        ValueType t = Builtin(FullTypeName(typeid(Target)), ValueKind::EngineObject, typeid(engine::Object*));
+        ValueType t = Builtin(FullTypeName(typeid(Target)), ValueKind::ENGINE_OBJECT, typeid(engine::Object*));
         t.objectId = typeid(Target);
         return t;
     } else if constexpr (std::is_base_of_v<engine::Object, M>) {
-        ValueType t = Builtin(FullTypeName(typeid(M)), ValueKind::EngineObject, typeid(engine::Object*));
+        ValueType t = Builtin(FullTypeName(typeid(M)), ValueKind::ENGINE_OBJECT, typeid(engine::Object*));
         t.objectId = typeid(M);
         return t;
     } else if constexpr (std::is_enum_v<M>) {
-        ValueType t = Builtin(FullTypeName(typeid(M)), ValueKind::Enum, typeid(M));
+        ValueType t = Builtin(FullTypeName(typeid(M)), ValueKind::ENUM, typeid(M));
         t.toInteger = [](const std::any& v) { return static_cast<int64_t>(std::any_cast<M>(v)); };
         t.fromInteger = [](int64_t v) { return std::any(static_cast<M>(v)); };
         return t;
     }
-    else return Builtin(FullTypeName(typeid(M)), ValueKind::Other, typeid(M));
+    else return Builtin(FullTypeName(typeid(M)), ValueKind::OTHER, typeid(M));
 }
 
 // Any number, boolean or numeric text as a double, for conversions between them.

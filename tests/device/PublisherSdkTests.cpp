@@ -138,6 +138,16 @@ TEST(DeviceProfile, BadFilesNameTheKeyAndTheShippedFileLoads) {
     EXPECT_TRUE(shipped.Placement("box_mfzs").ready);
     EXPECT_NE(shipped.crossPromotionXml.find("<adlist>"), std::string::npos);
     EXPECT_EQ(Activity()->Call<std::string>("getChannel"), "pemra");
+    // The shipped phone paces interstitials as a publisher would: from the third level,
+    // every second level, and never on a reset or the back key.
+    for (int level = 1; level <= 8; ++level) {
+        SCOPED_TRACE(level);
+        bool due = level >= 3 && level % 2 == 1;
+        EXPECT_EQ(Activity()->Call<bool>("isAdBeOpenInLevel", "level_win", level), due);
+        EXPECT_FALSE(Activity()->Call<bool>("isAdBeOpenInLevel", "restart_game", level));
+        EXPECT_FALSE(Activity()->Call<bool>("isAdBeOpenInLevel", "exit_game", level));
+    }
+    EXPECT_EQ(Activity()->Call<std::string>("getAdPositionParam", "banner", "height"), "120");
     EXPECT_THROW(Profile::Load("/nonexistent/device.json"), std::runtime_error);
 }
 

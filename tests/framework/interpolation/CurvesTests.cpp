@@ -8,6 +8,7 @@
 #include "framework/interpolation/Easings.h"
 #include "framework/interpolation/Interpolation.h"
 #include "framework/interpolation/ValueExtension.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Texture.h"
 
 namespace {
@@ -127,6 +128,11 @@ TEST(Interpolation, BounceOutLandsOnItsBouncesAndParamsScaleTheInput) {
     EXPECT_FLOAT_EQ(defaults.Duration, 0.1f);
     EXPECT_EQ(defaults.Type, Interpolation::Type::Exp);
     EXPECT_NEAR(Interpolation::Interpolate(defaults, 0.05f), 0.25f, 1e-6f);
+    Interpolation::InterpolationParam edited;
+    engine::reflect::LoadContext ctx;
+    engine::reflect::ReadValue(engine::reflect::Json{{"Duration", 0.5}, {"Type", 6}}, edited, ctx);
+    EXPECT_FLOAT_EQ(edited.Duration, 0.5f);
+    EXPECT_EQ(edited.Type, Interpolation::Type::Boing);
 
     // Boing overshoots 1, the blend does not leave its range.
     const Interpolation::InterpolationParam boing{1.f, Interpolation::Type::Boing};

@@ -124,6 +124,19 @@ TEST(Shuffler, SmallBagsAndLateAdditions) {
     EXPECT_TRUE(bag.Enumerate().size() == 3u);
 }
 
+TEST(Shuffler, OnlyOneCopyOfADuplicateSitsOut) {
+    RandomGenerator seeded(17);
+    Shuffler<char> bag(std::vector<char>{'A', 'A', 'B'}, &seeded);
+    const std::vector<char> first = bag.Enumerate();
+    ASSERT_EQ(first.size(), 3u);
+    std::vector<char> second = bag.Enumerate();
+    ASSERT_EQ(second.size(), 2u);
+    std::vector<char> expected{'A', 'A', 'B'};
+    expected.erase(std::find(expected.begin(), expected.end(), first.back()));
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(second, expected);
+}
+
 TEST(Shuffler, EnumeratingAFreshBagYieldsOneWholeCycle) {
     Shuffler<int> bag(std::vector<int>{1, 2, 3, 4, 5});
     std::vector<int> first = bag.Enumerate();

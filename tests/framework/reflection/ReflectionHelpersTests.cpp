@@ -68,8 +68,8 @@ using Velkor::Tools::TypesGetter;
 using Velkor::Tools::ValueKind;
 using Velkor::Tools::ValueTypeOf;
 
-constexpr BindingFlags kList = BindingFlags::Instance | BindingFlags::Static | BindingFlags::Public;
-constexpr BindingFlags kSet = kList | BindingFlags::NonPublic;
+constexpr BindingFlags kList = BindingFlags::INSTANCE | BindingFlags::STATIC | BindingFlags::PUBLIC;
+constexpr BindingFlags kSet = kList | BindingFlags::NON_PUBLIC;
 
 std::vector<std::string> Lines(const std::vector<ClassFieldsData>& fields) {
     std::vector<std::string> lines;
@@ -89,7 +89,7 @@ TEST(IntrospectionExtensions, ListsOwnFieldsFirstAndInheritedOnesAgainAtEachLeve
                                         "Int32 price = 40", "String id = base", "Int32 price = 40", "String id = base"}));
     EXPECT_EQ(IntrospectionExtensions::GetPublicFields(&skin, kList, {"tags", "price"}).size(), 7u);
     EXPECT_TRUE(IntrospectionExtensions::GetPublicFields(nullptr, kList, {}).empty());
-    EXPECT_TRUE(IntrospectionExtensions::GetPublicFields(&skin, BindingFlags::NonPublic | BindingFlags::Instance, {}).empty());
+    EXPECT_TRUE(IntrospectionExtensions::GetPublicFields(&skin, BindingFlags::NON_PUBLIC | BindingFlags::INSTANCE, {}).empty());
 
     // A type that only the engine describes is read through its data.
     PlainItem plain;
@@ -189,10 +189,10 @@ TEST(ClassFieldsData, SurvivesTheDataFormOfAnAsset) {
 TEST(IntrospectionExtensions, TypesResolveByNameAndMissesStayMissing) {
     EXPECT_EQ(IntrospectionExtensions::GetTypeFromString(""), nullptr);
     ASSERT_NE(IntrospectionExtensions::GetTypeFromString("Int32"), nullptr);
-    EXPECT_EQ(IntrospectionExtensions::GetTypeFromString("Int32")->kind, ValueKind::Int);
+    EXPECT_EQ(IntrospectionExtensions::GetTypeFromString("Int32")->kind, ValueKind::INT);
     const auto* skin = IntrospectionExtensions::GetTypeFromString("Tests.Reflection.SkinItem");
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(skin->kind, ValueKind::EngineObject);
+    EXPECT_EQ(skin->kind, ValueKind::ENGINE_OBJECT);
     EXPECT_TRUE(skin->IsRelatedTo(ValueTypeOf<BaseItem*>()));
     EXPECT_FALSE(skin->IsRelatedTo(ValueTypeOf<PlainItem*>()));
     const auto* tags = IntrospectionExtensions::GetTypeFromString("List[String]");

@@ -12,14 +12,14 @@ namespace {
 
 using Velkor::Tools::AnimationStateExtensions;
 
-// A panel playing its "Hidden" clip from the engine's animation fixtures.
+// A panel playing a looping 0.3 s clip.
 struct PlayingPanel {
     engine::testing::Harness h;
-    bool rooted = (h.SetAssetsRoot(GOLF_TEST_DIR "/engine/anim/fixtures"), true);
+    bool rooted = (h.SetAssetsRoot(GOLF_TEST_DIR "/framework/scene/fixtures"), true);
     engine::SceneObject& panel = engine::SceneObject::Create("Panel");
     engine::Animator& animator = panel.AddComponent<engine::Animator>();
     PlayingPanel() {
-        animator.SetController(engine::Resources::Load<engine::RuntimeAnimatorController>("Anim/Panel"));
+        animator.SetController(engine::Resources::Load<engine::RuntimeAnimatorController>("Anim/Blink"));
         h.Step();
     }
 };
@@ -30,6 +30,7 @@ TEST(OnClipFinished, RunsOneClipLengthLaterOnlyWhileTheAnimatorLives) {
         PlayingPanel p;
         ASSERT_TRUE(AnimationStateExtensions::GetCurrentClipInfo(p.animator, 0).has_value());
         const float length = AnimationStateExtensions::GetCurrentClipInfo(p.animator, 0)->length;
+        EXPECT_FLOAT_EQ(length, 0.3f);
         int calls = 0;
         AnimationStateExtensions::OnClipFinished(p.animator, [&] { ++calls; });
         if (destroyFirst) engine::DestroyImmediate(p.panel);

@@ -148,28 +148,32 @@ void LocalNotificationHandler::SendLocalNotifications() {
     for (const auto& action : std::vector(actions)) action();
     for (size_t i = 0; i < notifs.size(); ++i) {
         const Notif& n = notifs[i];
-        const int64_t delayMs =
-            n.fixedDate ? std::chrono::duration_cast<std::chrono::milliseconds>(n.date - std::chrono::system_clock::now()).count()
-                        : GetDelayMs(static_cast<int>(i));
+        const int64_t delayMs = n.fixedDate ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  n.date - std::chrono::system_clock::now())
+                                                  .count()
+                                            : GetDelayMs(static_cast<int>(i));
         // A moment already passed is skipped alone: the reminders after it still stand.
-        if (delayMs < 0) continue;
-        device::ScheduledNotification s;
-        s.id = engine::Random::Range(0, 2147483647);
-        s.delayMs = delayMs;
-        s.title = notifTitle;
-        s.message = n.message;
-        s.sound = n.sound;
-        s.vibrate = n.vibrate;
-        s.light = n.light;
-        s.smallIcon = n.smallIcon;
-        s.smallIconColor = n.color;
-        s.largeIcon = "app_icon";
-        s.multiline = n.Multiline;
-        s.callbackData = n.callbackData.value_or("default");
-        s.importance = n.importance;
-        s.lightColor = n.lightColor;
-        device::LocalNotifications::Schedule(s);
+        if (delayMs >= 0) device::LocalNotifications::Schedule(ToScheduled(n, delayMs));
     }
+}
+
+device::ScheduledNotification LocalNotificationHandler::ToScheduled(const Notif& n, int64_t delayMs) const {
+    device::ScheduledNotification s;
+    s.id = engine::Random::Range(0, 2147483647);
+    s.delayMs = delayMs;
+    s.title = notifTitle;
+    s.message = n.message;
+    s.sound = n.sound;
+    s.vibrate = n.vibrate;
+    s.light = n.light;
+    s.smallIcon = n.smallIcon;
+    s.smallIconColor = n.color;
+    s.largeIcon = "app_icon";
+    s.multiline = n.Multiline;
+    s.callbackData = n.callbackData.value_or("default");
+    s.importance = n.importance;
+    s.lightColor = n.lightColor;
+    return s;
 }
 
 void LocalNotificationHandler::_OnNotificationsSettingsChanged(const std::string& data) {

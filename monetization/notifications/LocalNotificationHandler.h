@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/sdk/LocalNotifications.h"
 #include "engine/core/Math.h"
 #include "framework/singletons/PersistentSingleton.h"
 #include "monetization/ads/AdsDelegate.h"
@@ -75,6 +76,9 @@ public:
     NotificationCallBackEvent OnAppLaunchedFromNotification;
     std::vector<Notif> notifs;
     std::vector<std::function<void()>> actions;
+
+private:
+    device::ScheduledNotification ToScheduled(const Notif& notification, int64_t delayMs) const;
 };
 
 class LocalNotificationSymbols : public Velkor::Shell::Tools::ZUL::ZULSettings {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/Application.h"
+
 namespace device {
 
 using Json = nlohmann::json;
@@ -279,6 +281,8 @@ Profile Profile::FromFile(const std::string& path) {
 
 Profile& Profile::Load(const std::string& path) {
     Set(FromFile(path));
+    // The phone's language is what the game's localisation reads.
+    engine::Application::SetSystemLanguage(Current().language);
     return Current();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/async/MainThread.h"
 #include "engine/async/Tasks.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Statics.h"
 #include "engine/crypto/Guid.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/storage/Prefs.h"
@@ -282,9 +283,22 @@ void AnalyticsCenter::CompleteSendingEvent(std::string name, ProviderNames provi
     });
 }
 
+namespace {
+std::function<bool()>& DeliveryGate() {
+    static std::function<bool()> gate;
+    return gate;
+}
+const engine::StaticReset gateReset_([] { DeliveryGate() = nullptr; });
+
+bool DeliveryAllowed() { return !DeliveryGate() || DeliveryGate()(); }
+}  // namespace
+
+void AnalyticsCenter::SetDeliveryGate(std::function<bool()> gate) { DeliveryGate() = std::move(gate); }
+
 void AnalyticsCenter::SendEventForOneProvider(IAnalyticsProvider& provider, std::string name, float value,
                                               EventParametersPtr parameters) {
     WaitFor(provider, [name, value, parameters](IAnalyticsProvider& ready) {
+        if (!DeliveryAllowed()) return;
         const EventParameters copy = *parameters;
         ProviderObserver::EventDelivered(ready.Name(), name, value, copy);
         Deliver(ready, "event " + name, [&] { ready.SendEvent(name, value, copy); });
@@ -344,6 +358,7 @@ void AnalyticsCenter::SetUserPropertyAny(const std::string& key, UserPropertyVal
             IAnalyticsProvider* provider = center.FindProvider(providerName);
             if (!provider) continue;
             WaitFor(*provider, [key, value](IAnalyticsProvider& ready) {
+                if (!DeliveryAllowed()) return;
                 Deliver(ready, "user property " + key,
                         [&] { std::visit([&](const auto& v) { ready.SetUserProperty(key, v); }, value); });
             });

@@ -1,12 +1,11 @@
 #include "engine/assets/Resources.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Files.h"
 #include "engine/core/Statics.h"
 
 namespace engine {
@@ -32,13 +31,6 @@ StaticReset resourcesReset([] { Resources::Reset(); });
 
 const char* kBuiltinExtensions[] = {".json", ".txt", ".xml", ".csv", ".bytes"};
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string Relative(const fs::path& file) {
     std::error_code ec;
     auto rel = fs::relative(file, S().root.parent_path(), ec);
@@ -46,7 +38,7 @@ std::string Relative(const fs::path& file) {
 }
 
 std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
-    std::string text = ReadFile(file);
+    std::string text = ReadFile(file).value_or("");
     std::string name = Relative(file);
     if (expected && expected->IsSubclassOf(*reflect::Of<TextAsset>())) {
         auto t = std::make_unique<TextAsset>();
@@ -99,7 +91,7 @@ std::unique_ptr<Asset> LoadFile(const fs::path& file, const reflect::TypeInfo* e
     auto& loaders = S().loaders;
     if (auto it = loaders.find(ext); it != loaders.end()) return it->second(file, expected);
     auto t = std::make_unique<TextAsset>();
-    t->text = ReadFile(file);
+    t->text = ReadFile(file).value_or("");
     return t;
 }
 

@@ -165,8 +165,8 @@ void Codec<AnimationCurve>::Read(const Json& j, AnimationCurve& out, LoadContext
 
 void Codec<AnimationCurve>::Write(const AnimationCurve& c, Json& out, SaveContext& ctx) {
     out = {{"keys", WriteValue(c.Keys(), ctx)},
-            {"preWrapMode", WrapModeName(c.preWrapMode)},
-            {"postWrapMode", WrapModeName(c.postWrapMode)}};
+           {"preWrapMode", WrapModeName(c.preWrapMode)},
+           {"postWrapMode", WrapModeName(c.postWrapMode)}};
 }
 
 void Codec<Gradient>::Read(const Json& j, Gradient& out, LoadContext& ctx) {
@@ -187,8 +187,8 @@ void Codec<Gradient>::Read(const Json& j, Gradient& out, LoadContext& ctx) {
 
 void Codec<Gradient>::Write(const Gradient& g, Json& out, SaveContext& ctx) {
     out = {{"colorKeys", WriteValue(g.ColorKeys(), ctx)},
-            {"alphaKeys", WriteValue(g.AlphaKeys(), ctx)},
-            {"mode", g.mode == GradientMode::Blend ? "Blend" : "Fixed"}};
+           {"alphaKeys", WriteValue(g.AlphaKeys(), ctx)},
+           {"mode", g.mode == GradientMode::Blend ? "Blend" : "Fixed"}};
 }
 
 }  // namespace engine::reflect

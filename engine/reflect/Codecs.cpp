@@ -47,8 +47,8 @@ void WriteNumber(const T& v, Json& out) {
     out = v;
 }
 
-#define GOLF_NUMBER_CODEC(T)                            \
-    template void ReadNumber<T>(const Json&, T&);       \
+#define GOLF_NUMBER_CODEC(T)                      \
+    template void ReadNumber<T>(const Json&, T&); \
     template void WriteNumber<T>(const T&, Json&);
 GOLF_NUMBER_CODEC(char)
 GOLF_NUMBER_CODEC(signed char)

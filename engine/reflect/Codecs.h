@@ -32,7 +32,7 @@ void ForEachMember(const Json& object, const std::function<void(const std::strin
 void SetNull(Json& out);
 void MakeArray(Json& out);
 void MakeObject(Json& out);
-Json& Append(Json& array);                         // a new null element
+Json& Append(Json& array);                           // a new null element
 Json& Member(Json& object, const std::string& key);  // created null when absent
 }  // namespace io
 

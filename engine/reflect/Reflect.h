@@ -110,10 +110,8 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx) {
 }
 template <class T>
 void WriteInto(const T& v, Json& out, SaveContext& ctx) {
-    if constexpr (requires { Codec<T>::Write(v, out, ctx); })
-        Codec<T>::Write(v, out, ctx);
-    else
-        out = Codec<T>::Write(v, ctx);
+    if constexpr (requires { Codec<T>::Write(v, out, ctx); }) Codec<T>::Write(v, out, ctx);
+    else out = Codec<T>::Write(v, ctx);
 }
 // `J` only defers the need for the complete JSON type to the files that call this.
 template <class T, class J = Json>

@@ -41,7 +41,8 @@ Shader* Shader::Find(const std::string& name) {
     if (s.missing.count(name)) return nullptr;
     auto shader = std::make_unique<Shader>();
     auto dir = Resources::Root() / "Shaders";
-    if (!ReadSource(dir / (name + ".vert"), shader->vertex_) || !ReadSource(dir / (name + ".frag"), shader->fragment_)) {
+    if (!ReadSource(dir / (name + ".vert"), shader->vertex_) ||
+        !ReadSource(dir / (name + ".frag"), shader->fragment_)) {
         s.missing.insert(name);
         Debug::LogError("Shader '" + name + "' not found in " + dir.string());
         return nullptr;

@@ -71,7 +71,9 @@ struct Codec<ButtonClickedEvent> {
         const Json* calls = io::Find(j, "persistentCalls");
         ReadValue(calls ? *calls : j, out.persistentCalls, ctx);
     }
-    static void Write(const ButtonClickedEvent& v, Json& out, SaveContext& ctx) { WriteInto(v.persistentCalls, out, ctx); }
+    static void Write(const ButtonClickedEvent& v, Json& out, SaveContext& ctx) {
+        WriteInto(v.persistentCalls, out, ctx);
+    }
 };
 
 }  // namespace engine::reflect

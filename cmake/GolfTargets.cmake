@@ -1,10 +1,16 @@
 # One library per top folder, built from every source below it. They are object libraries:
 # types register themselves with the reflection registry from static initialisers, and an
 # archive would let the linker drop those objects.
-# g++ 12 reports false -Wrestrict overlaps inside std::string and false -Wmaybe-uninitialized
-# in the destructors of brace-initialised vector tables at -O2/-O3 (libstdc++'s own inlined
-# code, not ours), so those two stay warnings in optimised builds.
-set(GOLF_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-error=restrict -Wno-error=maybe-uninitialized)
+set(GOLF_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# g++ 12 reports a false overlap (-Wrestrict) inside libstdc++'s own inlined std::string code
+# at -O2/-O3 wherever a literal is added in front of a temporary string
+# ("[" + Name() + "]", "/" + std::to_string(i)): dozens of sound lines in the game, the
+# framework and the ads code. Mending them one by one would not stop new ones, so the
+# warning is off for that compiler; other compilers keep it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND GOLF_WARNINGS -Wno-restrict)
+endif()
 
 set(GOLF_LAYERING "${CMAKE_SOURCE_DIR}/scripts/layering.txt")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${GOLF_LAYERING}")

@@ -31,8 +31,17 @@ Json& Member(Json& object, const std::string& key) { return object[key]; }
 
 void Fail(const std::string& expected) { throw DataError("", expected); }
 
-void Prefix(DataError& e, std::string_view key) { e.pointer = "/" + std::string(key) + e.pointer; }
-void Prefix(DataError& e, size_t index) { e.pointer = "/" + std::to_string(index) + e.pointer; }
+// Built by appending: g++ 12 at -O3 reports a false overlap (-Wrestrict) inside
+// `"/" + std::string(...)`, which inserts at the front of the temporary.
+void Prefix(DataError& e, std::string_view key) {
+    std::string pointer;
+    pointer.reserve(1 + key.size() + e.pointer.size());
+    pointer += '/';
+    pointer += key;
+    pointer += e.pointer;
+    e.pointer = std::move(pointer);
+}
+void Prefix(DataError& e, size_t index) { Prefix(e, std::to_string(index)); }
 
 // ---- leaves ---------------------------------------------------------------------------------
 
@@ -86,19 +95,26 @@ void Codec<std::string>::Read(const Json& j, std::string& out, LoadContext&) {
 void Codec<std::string>::Write(const std::string& v, Json& out, SaveContext&) { out = v; }
 
 namespace {
+template <class Step>
+[[noreturn]] void ThrowAt(Step step, const char* expected) {
+    DataError e("", expected);
+    Prefix(e, step);
+    throw e;
+}
+
 template <int N>
 void ReadFloats(const Json& j, float* out, const char* expected) {
     static const char* keys[] = {"x", "y", "z", "w"};
     if (j.is_array() && j.size() == static_cast<size_t>(N)) {
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) throw DataError("/" + std::to_string(i), "a number");
+            if (!j[i].is_number()) ThrowAt(size_t(i), "a number");
             out[i] = j[i].get<float>();
         }
     } else if (j.is_object()) {
         for (int i = 0; i < N; ++i) {
             auto it = j.find(keys[i]);
             if (it == j.end()) continue;
-            if (!it->is_number()) throw DataError(std::string("/") + keys[i], "a number");
+            if (!it->is_number()) ThrowAt(keys[i], "a number");
             out[i] = it->get<float>();
         }
     } else {
@@ -133,7 +149,7 @@ Color ParseColor(const Json& j) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float v[4] = {0, 0, 0, 1};
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) throw DataError("/" + std::to_string(i), "a number");
+            if (!j[i].is_number()) ThrowAt(i, "a number");
             v[i] = j[i].get<float>();
         }
         return {v[0], v[1], v[2], v[3]};

@@ -126,7 +126,8 @@ void AddField(TypeInfo& info, std::string name, FieldReader read, FieldWriter wr
         try {
             read(o, j, ctx);
         } catch (DataError& e) {
-            throw DataError("/" + name + e.pointer, e.expected);
+            Prefix(e, name);
+            throw;
         }
     };
     f.write = [write = std::move(write)](const Object& o, SaveContext& ctx) {

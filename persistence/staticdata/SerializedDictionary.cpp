@@ -17,8 +17,11 @@ void ReadDictionaryPairs(const Json& j, const std::function<void(const std::stri
     } else if (j.is_array()) {
         for (size_t i = 0; i < j.size(); ++i) {
             const Json& pair = j[i];
-            if (!pair.is_object() || !pair.contains("key") || !pair["key"].is_string())
-                throw DataError("/" + std::to_string(i), "a {\"key\": text, \"value\": ...} pair");
+            if (!pair.is_object() || !pair.contains("key") || !pair["key"].is_string()) {
+                DataError e("", "a {\"key\": text, \"value\": ...} pair");
+                Prefix(e, i);
+                throw e;
+            }
             try {
                 add(pair["key"].get<std::string>(), pair.contains("value") ? &pair["value"] : nullptr);
             } catch (DataError& e) {

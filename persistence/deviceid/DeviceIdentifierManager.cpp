@@ -1,4 +1,4 @@
-#include "persistence/device/DeviceIdentifierManager.h"
+#include "persistence/deviceid/DeviceIdentifierManager.h"
 
 namespace Velkor::Services::ExternalServices::Analytics {
 

@@ -17,7 +17,7 @@
 #include "engine/storage/Prefs.h"
 #include "framework/logging/ShellLog.h"
 #include "framework/velkorer/VelkorerChecker.h"
-#include "persistence/device/DeviceIdentifierManager.h"
+#include "persistence/deviceid/DeviceIdentifierManager.h"
 
 namespace Velkor::Services::ExternalServices::Analytics {
 

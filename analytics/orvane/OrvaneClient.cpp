@@ -22,7 +22,7 @@
 #include "framework/threading/GameTimer.h"
 #include "framework/threading/MainThreadExecutor.h"
 #include "persistence/cache/DataCache.h"
-#include "persistence/device/DeviceIdentifierManager.h"
+#include "persistence/deviceid/DeviceIdentifierManager.h"
 #include "persistence/settings/ApplicationSettings.h"
 
 namespace Velkor::Services::Analytics {

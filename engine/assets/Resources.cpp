@@ -1,11 +1,11 @@
 #include "engine/assets/Resources.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Files.h"
 #include "engine/core/Statics.h"
 
 namespace engine {
@@ -30,13 +30,6 @@ State& S() {
 StaticReset resourcesReset([] { Resources::Reset(); });
 
 const char* kBuiltinExtensions[] = {".json", ".txt", ".xml", ".csv", ".bytes"};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string Relative(const fs::path& file) {
     std::error_code ec;
@@ -95,7 +88,7 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
 }
 
 std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
-    return LoadJsonText(ReadFile(file), Relative(file), expected);
+    return LoadJsonText(ReadFile(file).value_or(""), Relative(file), expected);
 }
 
 std::unique_ptr<Asset> LoadFile(const fs::path& file, const reflect::TypeInfo* expected) {
@@ -104,7 +97,7 @@ std::unique_ptr<Asset> LoadFile(const fs::path& file, const reflect::TypeInfo* e
     auto& loaders = S().loaders;
     if (auto it = loaders.find(ext); it != loaders.end()) return it->second(file, expected);
     auto t = std::make_unique<TextAsset>();
-    t->text = ReadFile(file);
+    t->text = ReadFile(file).value_or("");
     return t;
 }
 

@@ -202,14 +202,14 @@ SceneObject& BuildPlaced(const json& doc, const std::string& file, Transform* pa
 }  // namespace
 
 SceneObject& Instantiate(const Template& source, Transform* parent) {
-    SceneObject& o = BuildPlaced(source.data, source.file, parent, [](SceneObject&) {});
+    SceneObject& o = BuildPlaced(source.data.Get(), source.file, parent, [](SceneObject&) {});
     o.SetName(source.Name());
     return o;
 }
 
 SceneObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
-    SceneObject& o = BuildPlaced(source.data, source.file, parent, [&](SceneObject& root) {
+    SceneObject& o = BuildPlaced(source.data.Get(), source.file, parent, [&](SceneObject& root) {
         root.GetTransform().SetPosition(position);
         root.GetTransform().SetRotation(rotation);
     });

@@ -7,11 +7,11 @@
 #include "engine/tween/Tween.h"
 #include "game/basics/GameEvent.h"
 #include "game/basics/GameSingleton.h"
+#include "game/levels/LevelController.h"
 
 namespace engine {
 class SceneObject;
 }
-class LevelController;
 class GameModeController;
 
 // Creates each level from the current mode's choice and slides it in beside the outgoing one.
@@ -23,7 +23,7 @@ public:
     float transitionDistance = 60.f;
 
     static inline bool InTransition = false;
-    static inline engine::Ref<LevelController> CurrentLevel;
+    static inline engine::Ref<LevelController>& CurrentLevel = LevelController::Current;
     static inline std::string CurrentLevelTemplateName;
     static int GlobalLevelIndex();
     static void SetGlobalLevelIndex(int value);

@@ -6,7 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/reflect/Reflect.h"
 #include "framework/logging/ShellLog.h"
-#include "persistence/device/DeviceIdentifierManager.h"
+#include "persistence/deviceid/DeviceIdentifierManager.h"
 
 namespace Velkor::Services::Monetization::Ads {
 

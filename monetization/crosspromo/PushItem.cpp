@@ -101,6 +101,8 @@ void PushItem::Advance(bool click) {
         Download();
 }
 
+// A picture that arrives while the item is put away (the home buttons stepped aside for
+// play) waits for the item's next showing instead of popping up over the game.
 void PushItem::ShowCached(const std::string& path) {
     engine::Debug::Log("PushItem OnClick : " + path);
     if (isVideo) {
@@ -113,7 +115,7 @@ void PushItem::ShowCached(const std::string& path) {
         if (!self || self->dataIndex != shownIndex || !response.IsSuccess()) return;
         self->ShowPicture(response);
         self->Shown();
-        self->SetVisible(true);
+        self->SetVisible(self->isVisible);
     });
 }
 
@@ -134,7 +136,7 @@ void PushItem::Download() {
             if (self->mediaPlayer) self->mediaPlayer->OpenMedia(path, true);
         } else {
             self->ShowPicture(response);
-            self->SetVisible(true);
+            self->SetVisible(self->isVisible);
         }
         self->Shown();
     });
@@ -155,7 +157,7 @@ void PushItem::Shown() {
 void PushItem::OnMediaPlayerEvent(MediaPlayerEvent e) {
     if (e == MediaPlayerEvent::Started) {
         engine::Debug::Log("OnMediaPlayerEvent Started");
-        SetVisible(true);
+        SetVisible(isVisible);
     } else {
         engine::Debug::Log("OnMediaPlayerEvent FinishedPlaying");
     }

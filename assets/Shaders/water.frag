@@ -4,7 +4,7 @@
 // sky's colour, the only place the palette's sky reaches a camera that looks down.
 in vec4 vColor;
 in vec3 vNormal;
-in float vDepth;
+in vec3 vView;
 uniform vec4 _DepthGradientDeep;
 uniform vec4 _SkyColor;
 uniform vec3 uLightDirection;
@@ -12,6 +12,6 @@ out vec4 fragColor;
 void main() {
     float lambert = max(dot(normalize(vNormal), -uLightDirection), 0.0);
     vec3 sea = (_DepthGradientDeep * vColor).rgb * mix(0.85, 1.0, lambert);
-    float haze = smoothstep(18.0, 42.0, vDepth) * 0.75;
+    float haze = smoothstep(24.0, 44.0, length(vView)) * 0.7;
     fragColor = vec4(mix(sea, _SkyColor.rgb, haze), 1.0);
 }

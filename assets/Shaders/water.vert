@@ -8,11 +8,11 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 out vec4 vColor;
 out vec3 vNormal;
-out float vDepth;
+out vec3 vView;
 void main() {
     vColor = aColor;
     vNormal = normalize(mat3(transpose(inverse(uModel))) * aNormal);
     vec4 view = uView * uModel * vec4(aPosition, 1.0);
-    vDepth = abs(view.z);
+    vView = view.xyz;
     gl_Position = uProjection * view;
 }

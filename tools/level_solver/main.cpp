@@ -3,6 +3,7 @@
 // for each of its holes, under "<name>#<difficulty>".
 //
 //   level_solver [--out FILE] [--shard K/N] [--keep] [NAME...]
+//   level_solver --share [--shard K/N] [NAME...]
 //   level_solver --probe NAME HEADING LENGTH
 //
 // NAME (a template, or "<name>#<difficulty>") limits the run; --shard K/N takes every
@@ -10,6 +11,13 @@
 // leaves entries of FILE that still replay untouched. FILE is updated in place: entries
 // outside the run are kept, and one that finds no shot loses its entry (the test then
 // names it).
+// --share plays, for each template, the same grid of shots and prints the share that sink
+// it: how forgiving a course is. The grid is taken in the player's frame, the camera's
+// yaw: 72 headings 5 degrees apart round the full circle (0 = straight up the screen,
+// 180 = straight back), each at 10 strengths, 10% to 100% of the longest aim. "straight"
+// counts the wins among the 20 shots straight up and straight back. The shots run in a
+// fixed order in one game per template (the level reloaded between shots, a fresh game
+// after a win), so the figures are the same on every run.
 // --probe plays one aim (heading in degrees from world +z toward +x, length in world
 // units) and tells where the ball went.
 //
@@ -22,6 +30,7 @@
 // exactly as the test will play it.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -218,6 +227,45 @@ std::optional<Found> Solve(const LevelName& level, std::string& why) {
     return best;
 }
 
+// The fixed grid of --share, in the player's frame.
+constexpr int kShareHeadings = 72;
+constexpr int kShareStrengths = 10;
+
+struct Share {
+    int wins = 0;
+    int shots = 0;
+    int straightWins = 0;
+    int straightShots = 0;
+};
+
+std::optional<Share> MeasureShare(const LevelName& level, std::string& why) {
+    Session s(level);
+    why = s.Open();
+    if (!why.empty()) return std::nullopt;
+    std::optional<AimFrame> frame = ReadAimFrame(level);
+    if (!frame) {
+        why = "no camera, player or level to aim with";
+        return std::nullopt;
+    }
+    Share out;
+    for (int k = 0; k < kShareHeadings; ++k) {
+        float relative = 360.f * static_cast<float>(k) / kShareHeadings;
+        bool straight = relative == 0.f || relative == 180.f;
+        for (int j = 1; j <= kShareStrengths; ++j) {
+            Aim a{frame->yaw + relative, frame->maxLength * static_cast<float>(j) / kShareStrengths};
+            std::optional<Outcome> o = s.Try(DragFor(*frame, a));
+            bool won = o && levelplay::Sank(level, *o);
+            out.shots += 1;
+            out.wins += won ? 1 : 0;
+            if (straight) {
+                out.straightShots += 1;
+                out.straightWins += won ? 1 : 0;
+            }
+        }
+    }
+    return out;
+}
+
 // --probe NAME HEADING LENGTH: one shot, narrated, for looking into a course that will not
 // solve.
 int Probe(const LevelName& level, Aim a) {
@@ -250,6 +298,26 @@ std::string Format(const nlohmann::json& solutions) {
     return out + "}\n";
 }
 
+// One line a template, the figures at fixed columns so shards' outputs sort into one table.
+int PrintShares(const std::vector<LevelName>& levels, const std::function<bool(int, const LevelName&)>& chosen) {
+    int failures = 0;
+    for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+        if (!chosen(i, levels[i])) continue;
+        std::string why;
+        std::optional<Share> share = MeasureShare(levels[i], why);
+        if (!share) {
+            std::cerr << levels[i].Key() << ": " << why << "\n";
+            ++failures;
+            continue;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "%-22s %4d/%d %6.1f%%  straight %2d/%d", levels[i].Key().c_str(), share->wins,
+                      share->shots, 100.0 * share->wins / share->shots, share->straightWins, share->straightShots);
+        std::cout << line << std::endl;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,7 +328,7 @@ int main(int argc, char** argv) {
     }
     std::string out = std::string(GOLF_SOURCE_DIR) + "/tests/e2e/solutions.json";
     int shard = 0, shards = 1;
-    bool keep = false;
+    bool keep = false, share = false;
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -273,10 +341,19 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--keep") {
             keep = true;
+        } else if (a == "--share") {
+            share = true;
         } else {
             only.push_back(a);
         }
     }
+    auto levels = levelplay::AllLevels(engine::Resources::Root());
+    auto chosen = [&](int index, const LevelName& level) {
+        return (only.empty() || std::find(only.begin(), only.end(), level.name) != only.end() ||
+                std::find(only.begin(), only.end(), level.Key()) != only.end()) &&
+               index % shards == shard;
+    };
+    if (share) return PrintShares(levels, chosen);
     nlohmann::json solutions = nlohmann::json::object();
     if (std::ifstream in(out); in) {
         try {
@@ -287,15 +364,10 @@ int main(int argc, char** argv) {
         }
     }
     std::cerr << (levelplay::UsesGameScene() ? "playing the game scene\n" : "no game scene yet: playing the stand-in rig\n");
-    auto levels = levelplay::AllLevels(engine::Resources::Root());
     int failures = 0, index = -1;
     for (const auto& level : levels) {
-        ++index;
         const std::string key = level.Key();
-        if (!only.empty() && std::find(only.begin(), only.end(), level.name) == only.end() &&
-            std::find(only.begin(), only.end(), key) == only.end())
-            continue;
-        if (index % shards != shard) continue;
+        if (!chosen(++index, level)) continue;
         if (keep && solutions.contains(key) && Replays(level, levelplay::DragFromJson(solutions[key]))) {
             std::cerr << key << ": recorded shot still sinks\n";
             continue;

@@ -1,6 +1,5 @@
 #include "device/Profile.h"
 
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -257,18 +256,11 @@ Profile Profile::FromFile(const std::string& path) {
     if (!in) throw std::runtime_error("device profile: cannot read " + path);
     std::stringstream text;
     text << in.rdbuf();
-    Profile profile;
     try {
-        profile = Parse(text.str());
+        return Parse(text.str());
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
-    const std::string token = "{profileDir}";
-    const std::string dir = std::filesystem::absolute(std::filesystem::path(path)).parent_path().string();
-    for (auto at = profile.crossPromotionXml.find(token); at != std::string::npos;
-         at = profile.crossPromotionXml.find(token, at + dir.size()))
-        profile.crossPromotionXml.replace(at, token.size(), dir);
-    return profile;
 }
 
 Profile& Profile::Load(const std::string& path) {

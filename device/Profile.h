@@ -85,9 +85,6 @@ public:
     bool auditSwitch = false;
     int netState = 1;
     int videoLimitOpenNum = 10;
-    // The publisher's cross-promotion list. Read from a file, "{profileDir}" in it stands
-    // for that file's folder, so a profile can point its promoted apps' pictures at files
-    // shipped beside it (the simulated phone has no promotion server to fetch them from).
     std::string crossPromotionXml;
     std::optional<bool> inEurope = false;  // empty: the region plug-in fails
     bool vibrator = true;

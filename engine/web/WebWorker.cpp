@@ -4,9 +4,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -270,34 +267,7 @@ const StaticReset reset_([] { WebWorker::Reset(); });
 
 }  // namespace
 
-namespace {
-// A plain read of a file on this machine ("file:///path", no escapes) is answered here: it
-// lands with the next main-thread drain, on a fixed frame, instead of whenever the network
-// thread gets to it, so runs that show local pictures stay repeatable frame for frame.
-bool ReadLocalFile(const WebTransfer& transfer, HttpResponse& out) {
-    const std::string scheme = "file://";
-    if (transfer.method != "GET" || transfer.url.rfind(scheme, 0) != 0 ||
-        transfer.url.find('%') != std::string::npos)
-        return false;
-    const std::string path = transfer.url.substr(scheme.size());
-    std::error_code ignored;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ignored)) {
-        out.result = HttpResult::ConnectionError;
-        out.error = FailureTextOf(CURLE_FILE_COULDNT_READ_FILE);
-        return true;
-    }
-    out.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    out.result = HttpResult::Success;
-    return true;
-}
-}  // namespace
-
 void WebWorker::Submit(WebTransfer transfer, Completion onMainThread) {
-    if (auto local = std::make_shared<HttpResponse>(); ReadLocalFile(transfer, *local)) {
-        MainThread::Post([local, done = std::move(onMainThread)] { done(std::move(*local)); });
-        return;
-    }
     auto job = std::make_unique<Job>();
     job->transfer = std::move(transfer);
     job->done = std::move(onMainThread);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <optional>
 
 #include "device/Device.h"
@@ -139,13 +137,6 @@ TEST(DeviceProfile, BadFilesNameTheKeyAndTheShippedFileLoads) {
     EXPECT_EQ(shipped.channel, "pemra");
     EXPECT_TRUE(shipped.Placement("box_mfzs").ready);
     EXPECT_NE(shipped.crossPromotionXml.find("<adlist>"), std::string::npos);
-    // The shipped promoted apps' pictures lie beside the profile, and exist.
-    const std::string local = "file://" + std::string(GOLF_ASSETS_DIR) + "/Promo/";
-    EXPECT_EQ(shipped.crossPromotionXml.find("{profileDir}"), std::string::npos);
-    for (const char* picture : {"putt.png", "bowl.png", "stack.png"}) {
-        EXPECT_NE(shipped.crossPromotionXml.find(local + picture), std::string::npos) << picture;
-        EXPECT_TRUE(std::filesystem::exists(std::string(GOLF_ASSETS_DIR) + "/Promo/" + picture)) << picture;
-    }
     EXPECT_EQ(Activity()->Call<std::string>("getChannel"), "pemra");
     EXPECT_THROW(Profile::Load("/nonexistent/device.json"), std::runtime_error);
 }

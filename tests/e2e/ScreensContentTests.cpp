@@ -24,6 +24,7 @@
 #include "monetization/crosspromo/PushItem.h"
 #include "monetization/shell/AudioMrg.h"
 #include "tests/e2e/support/GameSession.h"
+#include "tests/engine/web/LoopbackServer.h"
 
 // What a player sees and can press on the screens: the hint after a miss, the settings
 // switches and notes, the no-ads notice, the cross-promotion and the channels' own
@@ -161,19 +162,18 @@ TEST(ScreensChannelWidgets, EachChannelKeepsItsOwn) {
 // reports the showing, steps aside with the other home buttons and reports a click.
 struct CrossPromotion : ::testing::Test {
     std::filesystem::path dir;
+    engine::testing::LoopbackServer pictures;
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("promo-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "media");
+        const auto bytes = engine::Texture2D::White()->EncodeToPNG();
+        const std::string png(bytes.begin(), bytes.end());
+        pictures.server.Get(R"(/icons/\w+\.png)", [png](const httplib::Request&, httplib::Response& res) {
+            res.set_content(png, "image/png");
+        });
+        pictures.Start();
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string Picture(const std::string& name) {
-        auto bytes = engine::Texture2D::White()->EncodeToPNG();
-        const auto path = dir / "media" / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return "file://" + path.string();
-    }
     std::string Config(const std::vector<std::string>& icons) {
         std::string xml = "<root><adlist>";
         for (const auto& icon : icons)
@@ -185,18 +185,18 @@ struct CrossPromotion : ::testing::Test {
 
 TEST_F(CrossPromotion, TheHomeScreenShowsReportsAndOpensThePromotedApp) {
     GameSession game;
-    const std::string first = Picture("a.png");
-    device::Profile::Current().crossPromotionXml = Config({first, Picture("b.png")});
+    const std::string first = pictures.Url("/icons/a.png");
+    device::Profile::Current().crossPromotionXml = Config({first, pictures.Url("/icons/b.png")});
     engine::Application::SetPersistentDataPath((dir / "data").string());
     ASSERT_TRUE(game.Start());
     auto* item = engine::FindObjectOfType<PushItem>();
     ASSERT_NE(item, nullptr) << "a cross-promotion item on the home screen";
-    for (int i = 0; i < 300 && !item->isLoaded; ++i) {
+    for (int i = 0; i < 500 && !item->isLoaded; ++i) {
         game.H().Step();
-        usleep(1000);
+        usleep(2000);
     }
     ASSERT_TRUE(item->isLoaded);
-    EXPECT_EQ(GameSession::Java().Of("nativeGetConfigString").size() > 0, true) << "the list was asked for";
+    EXPECT_FALSE(GameSession::Java().Of("nativeGetConfigString").empty()) << "the list was asked for";
     const std::string icon = "MainCanvas/HomeButtons/CrossPromotion/Icon";
     EXPECT_GT(Object(icon)->GetTransform().LocalScale().x, 0.f) << "shown";
     EXPECT_NE(Object(icon)->GetComponent<engine::Image>()->sprite.Get(), nullptr);
@@ -211,7 +211,10 @@ TEST_F(CrossPromotion, TheHomeScreenShowsReportsAndOpensThePromotedApp) {
 
     ASSERT_TRUE(game.WaitUntilAimable());
     game.Shoot({0.f, -40.f});
-    game.H().Advance(0.3);
+    for (int i = 0; i < 100; ++i) {
+        game.H().Step();
+        usleep(2000);
+    }
     EXPECT_EQ(Object(icon)->GetTransform().LocalScale().x, 0.f) << "away with the home buttons during play";
 }
 

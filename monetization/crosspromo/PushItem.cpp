@@ -68,10 +68,12 @@ void PushItem::OnDestroy() {
         Kx::XyxManager::Instance()->PushToEnablePushData(dataIndex, pushKey);
 }
 
+// Until something is loaded there is nothing to show: the home buttons coming back must not
+// bring up an empty frame where a picture failed to arrive.
 void PushItem::SetVisible(bool visible) {
     engine::Debug::Log(std::string("SetVisible : ") + BoolText(visible));
     isVisible = visible;
-    if (bindObj) bindObj->GetTransform().SetLocalScale(visible ? showScaleV3 : engine::Vector3(0.f));
+    if (bindObj) bindObj->GetTransform().SetLocalScale(visible && isLoaded ? showScaleV3 : engine::Vector3(0.f));
 }
 
 void PushItem::Loop() {
@@ -147,11 +149,12 @@ void PushItem::Download() {
         WriteAll(path, response.body);
         if (self->isVideo) {
             if (self->mediaPlayer) self->mediaPlayer->OpenMedia(path, true);
+            self->Shown();
         } else {
             self->ShowPicture(response);
+            self->Shown();
             self->SetVisible(self->isVisible);
         }
-        self->Shown();
     });
 }
 

@@ -218,6 +218,29 @@ TEST_F(CrossPromotion, TheHomeScreenShowsReportsAndOpensThePromotedApp) {
     EXPECT_EQ(Object(icon)->GetTransform().LocalScale().x, 0.f) << "away with the home buttons during play";
 }
 
+// A picture that never arrives leaves no empty frame, also when the home buttons come back
+// after a reset.
+TEST_F(CrossPromotion, AMissingPictureLeavesNoEmptyFrameAfterAReset) {
+    GameSession game;
+    device::Profile::Current().crossPromotionXml = Config({pictures.Url("/missing/a.png")});
+    engine::Application::SetPersistentDataPath((dir / "data").string());
+    ASSERT_TRUE(game.Start());
+    for (int i = 0; i < 100; ++i) {
+        game.H().Step();
+        usleep(2000);
+    }
+    const std::string icon = "MainCanvas/HomeButtons/CrossPromotion/Icon";
+    EXPECT_EQ(Object(icon)->GetTransform().LocalScale().x, 0.f);
+    ASSERT_TRUE(game.WaitUntilAimable());
+    game.Shoot({0.f, -40.f});
+    ASSERT_TRUE(game.StepUntil([] { return Active(kReset); }, 2.0));
+    game.H().Advance(0.6);
+    ASSERT_TRUE(game.Tap(kReset));
+    game.H().Advance(0.5);
+    EXPECT_GT(SeenAlpha("MainCanvas/HomeButtons/GameModesButton"), 0.99f) << "the home buttons are back";
+    EXPECT_EQ(Object(icon)->GetTransform().LocalScale().x, 0.f) << "but no empty promotion frame";
+}
+
 // The confetti of a win comes in the bright colours of the palette in use.
 TEST(ScreensConfetti, AWinThrowsThePalettesBrightColours) {
     GameSession game;

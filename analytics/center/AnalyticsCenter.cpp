@@ -1,10 +1,11 @@
 #include "analytics/center/AnalyticsCenter.h"
 
 #include <array>
+#include <cstdint>
 #include <mutex>
 
 #include "analytics/center/EventParametersKeys.h"
-#include "analytics/center/InvariantCase.h"
+#include "framework/extensions/InvariantCase.h"
 #include "analytics/providers/AnalyticsProviderConfig.h"
 #include "analytics/providers/ProviderObserver.h"
 #include "engine/async/MainThread.h"
@@ -21,6 +22,7 @@ namespace Velkor::Services::ExternalServices::Analytics {
 
 using Velkor::Tools::LogSource;
 using Velkor::Tools::ShellLog;
+using Velkor::Tools::ToLowerInvariant;
 
 namespace {
 const auto reg_ = engine::reflect::Register<AnalyticsCenter, engine::Object>(
@@ -76,14 +78,23 @@ void WaitFor(IAnalyticsProvider& provider, Then then) {
               [target, then] { then(*target); });
 }
 
-// A provider that fails ends its own delivery only; nobody awaits the task, so the failure
-// is dropped rather than reported, and the other providers and events go on.
+// A provider that fails ends its own delivery only: the other providers and events go on.
+// Nobody awaits the task, so the log is the one place the failure can show.
 template <class Call>
-void Deliver(const Call& call) {
+void Deliver(const IAnalyticsProvider& provider, const std::string& what, const Call& call) {
     try {
         call();
+    } catch (const std::exception& e) {
+        ShellLog::LogError(LogSource::Analytics, "Provider " + provider.Name() + " failed on " + what + " : " + e.what());
     } catch (...) {
+        ShellLog::LogError(LogSource::Analytics, "Provider " + provider.Name() + " failed on " + what);
     }
+}
+
+// The stored counter as the platform's 32-bit arithmetic counts: past the largest value
+// it wraps to the smallest rather than overflowing.
+int NextOccurence(int stored) {
+    return static_cast<int>(static_cast<uint32_t>(stored) + 1u);
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
@@ -252,7 +263,7 @@ void AnalyticsCenter::RenameParameters(EventParameters& parameters) {
 
 void AnalyticsCenter::AddContext(const std::string& name, EventParameters& parameters) const {
     const std::string counterKey = OCCURENCE_KEY_PREFIX + name;
-    const int occurence = engine::Prefs::GetInt(counterKey, 0) + 1;
+    const int occurence = NextOccurence(engine::Prefs::GetInt(counterKey, 0));
     parameters.Set(EventParametersKeys::EVENT_OCC, occurence);
     engine::Prefs::SetInt(counterKey, occurence);
     if (!lastOpenedMenuName.empty()) parameters.Set(EventParametersKeys::MENU, lastOpenedMenuName);
@@ -276,7 +287,7 @@ void AnalyticsCenter::SendEventForOneProvider(IAnalyticsProvider& provider, std:
     WaitFor(provider, [name, value, parameters](IAnalyticsProvider& ready) {
         const EventParameters copy = *parameters;
         ProviderObserver::EventDelivered(ready.Name(), name, value, copy);
-        Deliver([&] { ready.SendEvent(name, value, copy); });
+        Deliver(ready, "event " + name, [&] { ready.SendEvent(name, value, copy); });
     });
 }
 
@@ -292,7 +303,7 @@ void AnalyticsCenter::SendTransaction(const std::string& productId, const std::s
             IAnalyticsProvider* provider = center.FindProvider(providerName);
             if (!provider) continue;
             WaitFor(*provider, [=](IAnalyticsProvider& ready) {
-                Deliver([&] {
+                Deliver(ready, "transaction " + productId, [&] {
                     ready.SendTransaction(productId, currencyCode, quantity, unitPrice, id, receipt, signature,
                                           otherInfos);
                 });
@@ -333,7 +344,8 @@ void AnalyticsCenter::SetUserPropertyAny(const std::string& key, UserPropertyVal
             IAnalyticsProvider* provider = center.FindProvider(providerName);
             if (!provider) continue;
             WaitFor(*provider, [key, value](IAnalyticsProvider& ready) {
-                Deliver([&] { std::visit([&](const auto& v) { ready.SetUserProperty(key, v); }, value); });
+                Deliver(ready, "user property " + key,
+                        [&] { std::visit([&](const auto& v) { ready.SetUserProperty(key, v); }, value); });
             });
         }
     });

@@ -44,9 +44,7 @@ std::string Relative(const fs::path& file) {
     return ec ? file.string() : rel.string();
 }
 
-std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
-    std::string text = ReadFile(file);
-    std::string name = Relative(file);
+std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, const reflect::TypeInfo* expected) {
     if (expected && expected->IsSubclassOf(*reflect::Of<TextAsset>())) {
         auto t = std::make_unique<TextAsset>();
         t->text = std::move(text);
@@ -90,6 +88,10 @@ std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeIn
     }
     obj.release();
     return std::unique_ptr<Asset>(asset);
+}
+
+std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
+    return LoadJsonText(ReadFile(file), Relative(file), expected);
 }
 
 std::unique_ptr<Asset> LoadFile(const fs::path& file, const reflect::TypeInfo* expected) {
@@ -181,6 +183,11 @@ std::vector<Asset*> Resources::Loaded() {
     for (auto& [k, a] : S().cache)
         if (!a->IsDestroyed()) out.push_back(a.get());
     return out;
+}
+
+std::unique_ptr<Asset> Resources::ParseJson(const std::string& text, const std::string& name,
+                                           const reflect::TypeInfo* expected) {
+    return LoadJsonText(text, name, expected);
 }
 
 Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {

@@ -29,7 +29,10 @@ ImageExtensions::TexturePtr ImageExtensions::GetSpecificTexture(const Sprite* sp
     if (!sprite || sprite->IsDestroyed() || !sprite->GetTexture()) return nullptr;
     Texture2D& source = *sprite->GetTexture();
     const Rect& rect = sprite->GetRect();
-    if (static_cast<int>(rect.width) == source.Width()) return Borrow(&source);
+    // A strip as wide as its atlas is not the atlas: only a sprite covering the whole
+    // texture may hand back the texture itself.
+    if (static_cast<int>(rect.width) == source.Width() && static_cast<int>(rect.height) == source.Height())
+        return Borrow(&source);
     if (source.FormatName().find("PVRTC") != std::string::npos) {
         if (!canDecompress) {
             Debug::LogError("Sprite's texture '" + source.Name() + "' is compressed!");

@@ -12,7 +12,7 @@
 namespace Velkor::Tools {
 
 // Readable pixel copies and bytes of textures, sprites and render targets. A result may be
-// the caller's own texture (GetSpecificTexture of a full-width sprite): results are shared
+// the caller's own texture (GetSpecificTexture of a sprite that covers its whole texture): results are shared
 // pointers that own new textures and merely point at existing ones.
 class ImageExtensions {
 public:

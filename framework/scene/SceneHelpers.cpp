@@ -203,7 +203,13 @@ void AnimationStateExtensions::OnClipFinished(Animator& controller, std::functio
 void AnimationStateExtensions::OnClipFinished(Animator& controller, int layer, std::function<void()> action) {
     auto info = GetCurrentClipInfo(controller, layer);
     if (!info) return;
-    Sequence::RunRepeat(std::move(action), 1, info->length, 0.f);
+    // The call comes a clip length later; by then the animator's object may be gone, and an
+    // action bound to it must not run.
+    Sequence::RunRepeat(
+        [animator = Ref<Animator>(controller), act = std::move(action)] {
+            if (animator) act();
+        },
+        1, info->length, 0.f);
 }
 
 void AnimationStateExtensions::OnNextClipFinished(Animator& controller, std::function<void()> action) {

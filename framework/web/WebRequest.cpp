@@ -112,6 +112,19 @@ engine::Routine WebRequest::PostRequestRoutine(std::shared_ptr<engine::HttpReque
     ResolveParsed(promise, reply.Text());
 }
 
+engine::Routine WebRequest::PostRequestRoutineEditor(std::string url, engine::FormFields form,
+                                                     engine::Promise<JSONNodePtr> promise) {
+    auto request = std::make_shared<engine::HttpRequest>(engine::HttpRequest::Post(std::move(url), form));
+    request->Send();
+    co_await WaitForDone(*request);
+    const engine::HttpResponse& reply = request->Response();
+    if (!reply.IsSuccess()) {
+        promise.Reject(std::runtime_error(reply.error));
+        co_return;
+    }
+    ResolveParsed(promise, reply.Text());
+}
+
 engine::Promise<std::string> WebRequest::DownloadTextFile(const std::string& url) {
     engine::Promise<std::string> promise;
     MainThreadExecutor::ExecuteRoutine(DownloadTextFileRoutine(url, promise));

@@ -35,6 +35,11 @@ public:
 
     static constexpr const char* kTimeoutText = "Request timeout";
 
+    // A form POST polled once per frame and without a time-out, for tools that post from
+    // the editor; the game itself does not use it. Settles like PostRequest.
+    static engine::Routine PostRequestRoutineEditor(std::string url, engine::FormFields form,
+                                                    engine::Promise<JSONNodePtr> promise);
+
 private:
     static engine::Routine GetRequestRoutine(std::shared_ptr<engine::HttpRequest> request,
                                              engine::Promise<JSONNodePtr> promise);

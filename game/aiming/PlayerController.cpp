@@ -191,6 +191,9 @@ void PlayerController::InitializeBall() {
     ball->DisableTrails();
     ball->DisableParticles(engine::ParticleSystemStopBehavior::StopEmittingAndClear);
     PlaceAtBallStart();
+    // A level loaded at once can replace one that was sliding in while the ball was parked
+    // at scale 0 for the slide; the slide's end would have grown it back, but it never comes.
+    ball->RestoreScale();
     ball->EnableTrails();
     ball->EnableParticles();
 }

@@ -90,6 +90,12 @@ void Ball::Appear() {
     engine::Tweens::LocalScale(t, _defaultScale, appearTime).SetEase(engine::Ease::OutCubic);
 }
 
+void Ball::RestoreScale() {
+    engine::Transform& t = GetTransform();
+    engine::Tweens::Kill(t);
+    t.SetLocalScale(_defaultScale);
+}
+
 void Ball::EnableTrails() {
     for (auto& trail : TrailRenderers)
         if (trail) {

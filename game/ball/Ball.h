@@ -37,6 +37,8 @@ public:
     void StopPhysics();
     void ResetLayer();
     void Appear();
+    // Back to full size at once, cutting any appear animation short.
+    void RestoreScale();
     void EnableTrails();
     void DisableTrails();
     void EnableParticles();

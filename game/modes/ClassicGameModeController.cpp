@@ -154,6 +154,7 @@ engine::Template* ClassicGameModeController::NextSurpriseLevel() {
 
 void ClassicGameModeController::InitializeLevel(LevelController& level) {
     GameModeController::InitializeLevel(level);
+    inPlay_ = false;
     if (!IsSpecialRewardLevel()) return;
     ResumeOrRefill(level);
     specialLevelData_ = std::make_unique<SpecialLevelData>();
@@ -161,6 +162,7 @@ void ClassicGameModeController::InitializeLevel(LevelController& level) {
     SpecialLevelInitializeHoles(&level);
     if (LevelNumberDisplay* counter = level.worldLevelCounter.Get()) counter->SetMode(LevelCounterMode::SpecialLevel);
     finished_ = false;
+    inPlay_ = true;
     OpenPage();
 }
 
@@ -310,11 +312,14 @@ void ClassicGameModeController::RevertSpecialLevel() {
     countedAsPlayed_ = false;
 }
 
+// Balls are only bought for the special level under way: once it is left, a refill would
+// revert its rotation and turn the classic level that replaced it into an unwinnable one.
 void ClassicGameModeController::OnClickedGetMoreBalls() {
+    if (!inPlay_) return;
     Data().RewardedsWatched += 1;
     engine::Ref<ClassicGameModeController> self(this);
     ChannelAdsManager::showRewarded(ChannelAdsManager::getMoreBalls, [self](bool watched) {
-        if (!watched || !self) return;
+        if (!watched || !self || !self->inPlay_) return;
         GameEvents::OnRewardedWatched.Raise();
         self->SetBallCount(SPECIAL_LEVEL_BALLS);
         if (SpecialLevelPage* page = self->Page()) page->HideNoMoreBallsPopup();
@@ -323,7 +328,11 @@ void ClassicGameModeController::OnClickedGetMoreBalls() {
     });
 }
 
+// A special level is left once: a second exit would send a second end report, load another
+// level and move the palettes on again.
 void ClassicGameModeController::ExitSpecialLevel(bool won) {
+    if (!inPlay_) return;
+    inPlay_ = false;
     NextSpecialLevel();
     if (SpecialLevelPage* page = Page()) page->FlashClose();
     if (PlayerController* player = PlayerController::Instance()) player->HideBall();
@@ -353,6 +362,7 @@ void ClassicGameModeController::LaunchSpecialEndGameEvent(bool won) {
 // into the next special level.
 void ClassicGameModeController::OnGameModeChanged() {
     if (!IsSpecialRewardLevel()) return;
+    inPlay_ = false;
     SetLastSpecialLevelIndex(LevelIndex());
     SetBallCount(SPECIAL_LEVEL_BALLS);
     LevelController::ClearStoredHoleProgress();

@@ -120,5 +120,7 @@ private:
     // pop-up left after the level was closed, moves the rotation once.
     bool countedAsPlayed_ = false;
     bool pageOpenedForLevel_ = false;
+    // A special level has been prepared and not yet left.
+    bool inPlay_ = false;
     GameEventSubscriptions classicSubscriptions_;
 };

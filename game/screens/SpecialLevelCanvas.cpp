@@ -136,8 +136,11 @@ void SpecialLevelCanvas::FlashOpen() {
     if (engine::Animator* a = Animator()) a->SetTrigger(kFlashOpen.Hash());
 }
 
+// The special level is over: the page fades out with its pop-ups and ball slots, or they
+// would stay over the next level and swallow every press.
 void SpecialLevelCanvas::FlashClose() {
     if (engine::Animator* a = Animator()) a->SetTrigger(kFlashClose.Hash());
+    Close();
 }
 
 void SpecialLevelCanvas::CheckAndOpen() {

@@ -77,6 +77,12 @@ void ChannelAdsManager::showRewarded(const std::string& place, std::function<voi
         if (onCloseCallback) onCloseCallback(true);
         return;
     }
+    // A second tap while the first ad's result is awaited opens nothing (the bridge refuses
+    // it), so it must not be reported as a play either.
+    if (Ads().HasCallBack(place)) {
+        engine::Debug::LogWarning("准备打开视频" + place + " is still waiting for its result");
+        return;
+    }
     if (!isRewardedAvailable(place)) {
         engine::Debug::Log("准备打开视频 视频没有准备好" + place);
         return;

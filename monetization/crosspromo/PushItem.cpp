@@ -10,6 +10,7 @@
 #include "engine/crypto/Crc32.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/web/HttpRequest.h"
+#include "engine/web/Uri.h"
 #include "engine/web/WebTexture.h"
 
 namespace {
@@ -28,6 +29,13 @@ std::string ImageCache() { return engine::Application::PersistentDataPath() + "/
 std::string VideoCache() { return engine::Application::PersistentDataPath() + "/VideoCache/"; }
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The promotion data comes from outside: only a web address may be fetched into the
+// cache, never a local file or another scheme the transport happens to know.
+bool IsWebAddress(const std::string& url) {
+    auto uri = engine::Uri::Parse(url);
+    return uri && !uri->host.empty() && (uri->scheme == "http" || uri->scheme == "https");
 }
 
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -49,7 +57,7 @@ void PushItem::Start() {
     std::error_code ignored;
     std::filesystem::create_directories(ImageCache(), ignored);
     std::filesystem::create_directories(VideoCache(), ignored);
-    Advance(false);
+    Advance(true);  // with no item shown yet there is nothing to click
     if (mediaPlayer)
         subscription_ = mediaPlayer->Events.AddListener([this](MediaPlayerEvent e) { OnMediaPlayerEvent(e); });
 }
@@ -94,6 +102,11 @@ void PushItem::Advance(bool click) {
     isVideo = EndsWith(xyxItem.icon, "mp4");
     if (mediaPlayer) mediaPlayer->SetEnabled(isVideo);
     if (image) image->GetSceneObject().SetActive(!isVideo);
+    // Treated as a failed download: the element stays hidden until the next advance.
+    if (!IsWebAddress(xyxItem.icon)) {
+        engine::Debug::LogWarning("PushItem refused icon : " + xyxItem.icon);
+        return;
+    }
     std::string path = CachePath(xyxItem.icon, isVideo);
     if (std::filesystem::exists(path))
         ShowCached(path);

@@ -103,10 +103,20 @@ engine::Promise<DataLoader::JSONArrayPtr> DataLoader::GetJSONArray(const DataReq
             DataCache::CacheJSONArray(*request.cacheKey, array, request.nbCacheTime, request.timeUnit, false, request.env);
         return array;
     });
-    if (!envelope) return network;
-    // An expired copy answers at once; the network read goes on and refreshes the cache.
-    DropInBackground(network, *request.cacheKey);
-    return engine::Promise<JSONArrayPtr>::Resolved(envelope->Data.Cast<json::JSONArray>());
+    if (envelope) {
+        // An expired copy answers at once; the network read goes on and refreshes the cache.
+        DropInBackground(network, *request.cacheKey);
+        return engine::Promise<JSONArrayPtr>::Resolved(envelope->Data.Cast<json::JSONArray>());
+    }
+    JSONArrayPtr baked = SkipsLocalCopies(request) ? JSONArrayPtr() : BakedArray(request.pathInStreamingAssets);
+    if (baked.IsAbsent()) return network;
+    // Baked data answers at once and is cached like network data. The network read cannot
+    // have answered yet (it settles at a later frame), so its own copy, when it comes,
+    // replaces this one.
+    DropInBackground(network, request.route);
+    if (request.cacheKey)
+        DataCache::CacheJSONArray(*request.cacheKey, baked, request.nbCacheTime, request.timeUnit, false, request.env);
+    return engine::Promise<JSONArrayPtr>::Resolved(baked);
 }
 
 void DataLoader::LogBackgroundFailure(const std::string& what, std::exception_ptr error) {

@@ -51,7 +51,8 @@ public:
     static inline const std::string kUnresolvedHost = "Cannot resolve destination host";
 
     // Cached copy while valid; an expired one answers at once while the network read
-    // refreshes it; else the network's array (isList: data[dataKey], else [data]).
+    // refreshes it; then the baked array; else the network's array (isList: data[dataKey],
+    // else [data]).
     static engine::Promise<JSONArrayPtr> GetJSONArray(const DataRequest& request, bool isList = true);
     static engine::Promise<JSONArrayPtr> GetInternetArray(const DataRequest& request, bool isList);
     static engine::Promise<JSONObjectPtr> GetInternetObject(const DataRequest& request);

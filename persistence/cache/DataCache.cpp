@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/async/MainThread.h"
 #include "engine/core/Application.h"
@@ -363,8 +364,12 @@ DataCache::JSONArrayPtr DataCache::GetJSONArray(const std::string& key, Velkor::
         if (!engine::Prefs::HasKey(storeKey)) return {};
         std::optional<std::string> text = GetData(key, env);
         if (!text || text->empty()) return {};
+        // The lenient parser reads a text without brackets ("bad", "12") as a bare value;
+        // that is no envelope either, and is dropped like any other unreadable one.
+        json::JSONNodePtr parsed = json::JSON::Parse(*text);
+        if (!parsed.IsObject()) throw std::runtime_error("The stored text of " + storeKey + " is not a cache envelope");
         auto read = Velkor::Libs::JSON::MakeNode<CachedData>();
-        read->Init(json::JSON::Parse(*text).AsObject());
+        read->Init(parsed.AsObject());
         {
             std::lock_guard lock(E().mutex);
             E().cacheData[storeKey] = read;

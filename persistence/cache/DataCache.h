@@ -35,6 +35,9 @@ public:
     using JSONArrayPtr = Velkor::Libs::JSON::JSONArrayPtr;
     using JSONObjectPtr = Velkor::Libs::JSON::JSONObjectPtr;
     using Env = std::optional<ENVIRONMENT>;
+    template <class T>
+    using ListedRecordMap =
+        Velkor::Tools::OrderedMap<std::string, std::vector<Velkor::Libs::JSON::JSONPtr<T>>>;
 
     static inline bool IsDebugging = false;
     static inline const std::string TemporaryKeySuffix = "_date";
@@ -240,6 +243,14 @@ public:
         CacheJSONObject(key, Velkor::Tools::Extensions::DictionnaryExtensions::ConvertToJSON(dictionary), time, unit,
                         keepOnLogout, env);
     }
+    // Lists of records per key: one JSON object of arrays, the records' ToJSON() in order.
+    template <class T>
+    static void CacheListedDictionary(const std::string& key, const ListedRecordMap<T>& dictionary, int64_t time = -1,
+                                      TIME_UNIT unit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                                      Env env = std::nullopt) {
+        CacheJSONObject(key, Velkor::Tools::Extensions::DictionnaryExtensions::ConvertToJSON(dictionary), time, unit,
+                        keepOnLogout, env);
+    }
 
     static JSONArrayPtr GetJSONArray(const std::string& key, Velkor::Libs::JSON::JSONPtr<CachedData>& cachedData,
                                      bool forceReset = false, Env env = std::nullopt);
@@ -282,6 +293,14 @@ public:
         JSONObjectPtr obj = GetJSONObject(key, forceReset, env);
         if (obj.IsNullLike()) return std::nullopt;
         return Velkor::Tools::Extensions::JSONExtensions::ConvertIntoDictionary<T>(obj);
+    }
+    // Keys whose array is empty or not an array are left out; null while no valid envelope.
+    template <class T>
+    static std::optional<ListedRecordMap<T>> GetListedDictionary(const std::string& key, bool forceReset = false,
+                                                                 Env env = std::nullopt) {
+        JSONObjectPtr obj = GetJSONObject(key, forceReset, env);
+        if (obj.IsNullLike()) return std::nullopt;
+        return Velkor::Tools::Extensions::JSONExtensions::ConvertIntoListedDictionary<T>(obj);
     }
 
     static bool HasDataKey(const std::string& key, Env env = std::nullopt);

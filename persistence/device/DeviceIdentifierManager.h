@@ -12,6 +12,16 @@ public:
 
     static bool CanUseDeviceIdentifier();
     static std::optional<std::string> GetDeviceIdentifier();
+
+    // The instance side sits on the shared data store, which stays switched off.
+    static DeviceIdentifierManager& Instance();
+    void Init();
+    bool CanUseLocalStorage() const;
+    static bool HasInstance();
+    static void Reset();
+
+private:
+    DeviceIdentifierManager() = default;
 };
 
 }  // namespace Velkor::Services::ExternalServices::Analytics

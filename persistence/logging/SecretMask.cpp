@@ -11,6 +11,29 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kSecretFields = {"password", "token", "androidKeystorePassword"};
 
+bool MentionsSecret(std::string_view text) {
+    for (auto f : kSecretFields)
+        if (text.find(f) != std::string_view::npos) return true;
+    return false;
+}
+
+bool MaskNode(const json::JSONNodePtr& node);
+
+// Values are often JSON texts stored as strings (user data keeps every value so), and a
+// secret inside one is as secret as one in the tree itself.
+bool MaskEmbedded(const json::JSONNodePtr& node) {
+    std::string text = node.Value();
+    if (!MentionsSecret(text)) return false;
+    try {
+        json::JSONNodePtr inner = json::JSON::Parse(text);
+        if (!MaskNode(inner)) return false;  // also a JSON text of a string holding JSON text
+        node.Value(inner.ToString());
+        return true;
+    } catch (const std::exception&) {
+        return false;  // plain text that merely mentions a secret's name
+    }
+}
+
 bool MaskNode(const json::JSONNodePtr& node) {
     bool changed = false;
     if (node.IsObject()) {
@@ -24,6 +47,8 @@ bool MaskNode(const json::JSONNodePtr& node) {
         }
     } else if (node.IsArray()) {
         for (int i = 0; i < node.Count(); ++i) changed |= MaskNode(node[i].Resolve());
+    } else if (node.IsString()) {
+        changed = MaskEmbedded(node);
     }
     return changed;
 }
@@ -38,9 +63,7 @@ bool SecretMask::IsSecretField(std::string_view name) {
 
 std::string SecretMask::Mask(std::string_view jsonText) {
     // A quick look first: most lines carry no secret field at all.
-    bool mentions = false;
-    for (auto f : kSecretFields) mentions |= jsonText.find(f) != std::string_view::npos;
-    if (!mentions) return std::string(jsonText);
+    if (!MentionsSecret(jsonText)) return std::string(jsonText);
     try {
         json::JSONNodePtr node = json::JSON::Parse(jsonText);
         if (node.IsObject() || node.IsArray()) return MaskNode(node) ? node.ToString() : std::string(jsonText);

@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/async/Promise.h"
 #include "framework/json/JSONBasedClass.h"
+#include "persistence/backend/APIResponse.h"
+#include "persistence/member/MemberProfile.h"
 #include "persistence/settings/WorkspaceSettings.h"
 
 namespace Velkor::Services {
@@ -40,6 +43,15 @@ public:
     static bool IsSessionOpen(std::optional<ENVIRONMENT> environment = std::nullopt);
     // Closes the PRODUCTION session only.
     static void LogOut();
+
+    // Signs in on PRODUCTION; resolves with no response (and sends nothing) while that
+    // session is open. A rejected request leaves the session as it was.
+    static engine::Promise<Velkor::Libs::JSON::JSONPtr<APIResponse>> Login(const std::string& mail,
+                                                                           const std::string& password);
+    // An administrative read: refused with NOT_LOGGED_IN without a session.
+    static engine::Promise<Velkor::Libs::JSON::JSONPtr<MemberProfile>> GetProfile();
+    // The profile, after storing every application of it that is not archived.
+    static engine::Promise<Velkor::Libs::JSON::JSONPtr<MemberProfile>> GetProfileAndAddInCache();
 };
 
 }  // namespace Velkor::Services

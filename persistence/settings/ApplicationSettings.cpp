@@ -1,9 +1,11 @@
 #include "persistence/settings/ApplicationSettings.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/Statics.h"
 #include "engine/reflect/Reflect.h"
+#include "persistence/backend/RequestHandler.h"
 #include "persistence/settings/WorkspaceSettings.h"
 
 namespace Velkor::Services {
@@ -113,5 +115,24 @@ void ApplicationController::DeselectApplication() {
 }
 
 void ApplicationController::RemoveAllApplications() { ApplicationSettings::Instance()->RemoveAllApplications(); }
+
+engine::Promise<json::JSONPtr<Application>> ApplicationController::UpdateApplication(
+    const json::JSONObjectPtr& data, std::shared_ptr<const Velkor::Tools::FormFile> file) {
+    auto selected = GetSelectedApplication();
+    if (!selected)
+        return engine::Promise<json::JSONPtr<Services::Application>>::Rejected(
+            std::logic_error("No application is selected: nothing to update"));
+    // The data is merged into the stored record rather than replacing it, so an update
+    // naming a few fields keeps the others instead of resetting them to defaults.
+    auto merged = selected->ToJSON();
+    if (!data.IsNullLike())
+        for (const auto& key : data.Keys()) merged[key] = data[key];
+    selected->Init(merged);
+    Application() = selected;
+    CacheApp(*selected, false, true);
+    return RequestHandler::PostAsAdmin("/app-admin/application/update", std::nullopt, selected->ToJSON(), true, true,
+                                       false, std::move(file))
+        .Then([](const RequestHandler::Response&) { return Application(); });
+}
 
 }  // namespace Velkor::Services

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/async/Promise.h"
 #include "framework/json/JSON.h"
+#include "framework/web/FormFile.h"
 #include "framework/singletons/AssetSingleton.h"
 #include "persistence/settings/Application.h"
 
@@ -47,6 +49,10 @@ public:
     static void CacheApp(const Velkor::Libs::JSON::JSONObjectPtr& json, bool selected = false, bool save = true);
     static void DeselectApplication();
     static void RemoveAllApplications();
+    // Merges `data` into the selected application, stores it and sends it to the back
+    // end with `file`; fails before sending when no application is selected.
+    static engine::Promise<Velkor::Libs::JSON::JSONPtr<Services::Application>> UpdateApplication(
+        const Velkor::Libs::JSON::JSONObjectPtr& data, std::shared_ptr<const Velkor::Tools::FormFile> file = nullptr);
 };
 
 }  // namespace Velkor::Services

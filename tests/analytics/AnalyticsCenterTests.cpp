@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "AnalyticsTestSupport.h"
 #include "analytics/center/AnalyticsCenter.h"
 #include "analytics/center/EventParametersKeys.h"
+#include "framework/extensions/InvariantCase.h"
 #include "analytics/providers/GameStatsProvider.h"
 #include "device/sdk/GameStats.h"
 #include "engine/core/Clock.h"
@@ -83,6 +85,27 @@ TEST_F(AnalyticsCenterTest, NormalisesNamesAndKeysAndAddsTheContext) {
     }
 }
 
+TEST(InvariantLowerCase, EveryScriptWithCaseMapsCodePointByCodePoint) {
+    struct Case {
+        const char* what;
+        std::string text, expected;
+    } cases[] = {
+        {"ASCII and Latin-1", "ABC Été ÄÖÜ", "abc été äöü"},
+        {"Latin Extended-B and the Latin supplement, title-case digraphs", "Ɓ Ș Ạ Ǆ ǅ ǈ", "ɓ ș ạ ǆ ǆ ǉ"},
+        {"Armenian, Greek with breathings, Cyrillic supplement", "Ա Ἀ Ӑ Ѐ", "ա ἀ ӑ ѐ"},
+        {"Greek capital sigma has no final form here", "ΣΟΦΟΣ", "σοφοσ"},
+        {"outside the basic plane", "\U00010400\U0001E900", "\U00010428\U0001E922"},
+        {"the dotted capital I keeps its dot, the dotless small i stays", "İ ı I", "İ ı i"},
+        {"letters without a capital form and lower-case letters stay", "ß 中文 ﬀ ǆ", "ß 中文 ﬀ ǆ"},
+        {"bytes that are not UTF-8 stay as they are", std::string("A\xC3(\xFF\xE2\x82Z"),
+         std::string("a\xC3(\xFF\xE2\x82z")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Velkor::Tools::ToLowerInvariant(c.text), c.expected);
+    }
+}
+
 TEST_F(AnalyticsCenterTest, SixtyFourParametersAreSentAndSixtyFiveFailAtTheCallerWithNothingChanged) {
     Recorded().ready = true;
     center.Init();
@@ -137,16 +160,31 @@ TEST_F(AnalyticsCenterTest, DeliveryWaitsForTheCenterThenForEachProviderAndResum
     EXPECT_TRUE(Recorded().events[0].onMainThread);
 }
 
-TEST_F(AnalyticsCenterTest, NamesWithoutAnExactProviderAndFailingProvidersAreDroppedQuietly) {
+TEST_F(AnalyticsCenterTest, NamesWithoutAnExactProviderAreSkippedQuietlyAndAFailingProviderIsLogged) {
     Recorded().ready = true;
-    Recorded().throwOnSend = true;
     center.Init();
     h.ClearConsole();
-    center.SendEvent("x", {"socialnetwork", "Nobody", A::ProvidersNaming::SOCIAL, A::ProvidersNaming::GAME_STATS}, 1,
-                     nullptr);
-    EXPECT_EQ(device::GameStats::Log().Count("designEvent"), 1u) << "a failing provider does not stop the others";
-    EXPECT_TRUE(Recorded().events.empty());
+    center.SendEvent("x", {"socialnetwork", "Nobody", A::ProvidersNaming::SOCIAL}, 1, nullptr);
+    EXPECT_EQ(Recorded().events.size(), 1u);
     EXPECT_TRUE(h.Console().empty());
+
+    Recorded().throwOnSend = true;
+    center.SendEvent("y", {A::ProvidersNaming::SOCIAL, A::ProvidersNaming::GAME_STATS}, 1, nullptr);
+    EXPECT_EQ(device::GameStats::Log().Count("designEvent"), 1u) << "a failing provider does not stop the others";
+    EXPECT_TRUE(h.ConsoleHas("Provider " + A::ProvidersNaming::SOCIAL + " failed on event y : provider failure",
+                             LogLevel::Error));
+}
+
+TEST_F(AnalyticsCenterTest, ACounterAtTheLargest32BitValueWrapsToTheSmallest) {
+    Recorded().ready = true;
+    center.Init();
+    engine::Prefs::SetInt("event_occurence_edge", INT32_MAX);
+    auto parameters = Params({});
+    center.SendEvent("edge", {A::ProvidersNaming::SOCIAL}, 1, parameters);
+    EXPECT_EQ(Counter("edge"), INT32_MIN);
+    EXPECT_EQ(Describe(Recorded().events.at(0).parameters), "occurence=-2147483648:int");
+    center.SendEvent("edge", {A::ProvidersNaming::SOCIAL}, 1, nullptr);
+    EXPECT_EQ(Counter("edge"), INT32_MIN + 1);
 }
 
 TEST_F(AnalyticsCenterTest, AnEmptyProviderListWarnsTwiceAndStillCountsAndStamps) {

@@ -53,7 +53,7 @@ TEST(GameChannel, TheHomeSettingsButtonOpensTheSettingsPanel) {
     ASSERT_TRUE(game.Start());
     game.H().Advance(0.5);
     SettingView& settings = Only<SettingView>();
-    ASSERT_TRUE(game.Tap("MainCanvas/HomePanel/HomeButtons/SettingsButton"));
+    ASSERT_TRUE(game.Tap("MainCanvas/HomeButtons/SettingsButton"));
     EXPECT_TRUE(settings.isShowing);
     ASSERT_TRUE(game.Tap("Channel/ChannelCanvas/SettingView/Window/CloseButton"));
     EXPECT_FALSE(settings.isShowing);

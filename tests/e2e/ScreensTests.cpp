@@ -101,7 +101,7 @@ TEST(ScreensFlow, PanelsFollowTheFlowOneFrameLaterWithTheirGroups) {
     EXPECT_TRUE(Hidden(kHome));
     EXPECT_EQ(OpenedMenus(game), (std::vector<std::string>{"InGame", "EndWin"}));
     EXPECT_EQ(Object("MainCanvas/EndWinPanel/Main/LevelNumber")->GetComponent<engine::Text>()->text, "1");
-    EXPECT_FALSE(Active("MainCanvas/HomePanel/HomeButtons/ShopButton") && Group("MainCanvas/HomePanel/HomeButtons").alpha > 0.f)
+    EXPECT_FALSE(Active("MainCanvas/HomeButtons/ShopButton") && Group("MainCanvas/HomeButtons").alpha > 0.f)
         << "the home buttons stepped aside";
 }
 
@@ -114,6 +114,24 @@ TEST(ScreensFlow, TheGreetingShowsOnTheFirstRunOfADayOnly) {
     ASSERT_TRUE(game.Restart());
     game.H().Advance(0.5);
     EXPECT_EQ(Group("MainCanvas/HomePanel/HomeScreen").alpha, 0.f) << "a later run of the same day";
+}
+
+// "Welcome back!" is for a player who has been here before, never for the first launch.
+TEST(ScreensFlow, OnlyAReturningPlayerIsWelcomedBack) {
+    auto greeted = [] {
+        const auto* text = Object("MainCanvas/HomePanel/HomeScreen/Greeting")->GetComponent<engine::Text>();
+        return text->Enabled() && Active("MainCanvas/HomePanel/HomeScreen/Greeting");
+    };
+    GameSession game;
+    ASSERT_TRUE(game.Start());
+    game.H().Advance(0.5);
+    ASSERT_EQ(Group("MainCanvas/HomePanel/HomeScreen").alpha, 1.f);
+    EXPECT_FALSE(greeted()) << "first launch";
+    Prefs::SetString("LastLogInDate", "1/2/2020");
+    ASSERT_TRUE(game.Restart());
+    game.H().Advance(0.5);
+    ASSERT_EQ(Group("MainCanvas/HomePanel/HomeScreen").alpha, 1.f) << "the first run of a later day";
+    EXPECT_TRUE(greeted());
 }
 
 TEST(ScreensFlow, TheContinueGateAndWhatAContinueStores) {
@@ -252,7 +270,7 @@ TEST(ScreensModeSelection, OpensFromHomeRefusesLockedModesAndSwitchesToUnlockedO
     game.H().Advance(1.0);
     const char* page = "MainCanvas/GameModeSelectionPage";
     EXPECT_TRUE(Hidden(page));
-    ASSERT_TRUE(game.Tap("MainCanvas/HomePanel/HomeButtons/GameModesButton"));
+    ASSERT_TRUE(game.Tap("MainCanvas/HomeButtons/GameModesButton"));
     game.H().Advance(0.3);
     EXPECT_TRUE(Shown(page));
     auto* speed = Object("MainCanvas/GameModeSelectionPage/SpeedCard")->GetComponent<engine::Animator>();
@@ -276,10 +294,10 @@ TEST(ScreensModeSelection, TenWatchedAdsUnlockAModeAndTheStickerShowsTheNews) {
     GameSession game;
     ASSERT_TRUE(game.Start());
     game.H().Advance(1.0);
-    ASSERT_TRUE(game.Tap("MainCanvas/HomePanel/HomeButtons/GameModesButton"));
+    ASSERT_TRUE(game.Tap("MainCanvas/HomeButtons/GameModesButton"));
     game.H().Advance(0.3);
     const std::string button = "MainCanvas/GameModeSelectionPage/PipeCard/Lock/AdsUnlockButton";
-    const std::string sticker = "MainCanvas/HomePanel/HomeButtons/GameModesButton/NewSticker";
+    const std::string sticker = "MainCanvas/HomeButtons/GameModesButton/NewSticker";
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(game.StepUntil([&] { return Group(button).alpha == 1.f; }, 3.0)) << i;
         device::Device::Activity().ScriptResult(ChannelAdsManager::gameMode, device::AdResult::True, 2);
@@ -309,7 +327,7 @@ TEST(ScreensNoAds, TheHomeButtonOpensThePageAndItsCloseButtonClosesIt) {
     GameSession game;
     ASSERT_TRUE(game.Start());
     game.H().Advance(1.0);
-    ASSERT_TRUE(game.Tap("MainCanvas/HomePanel/HomeButtons/NoAdsButton"));
+    ASSERT_TRUE(game.Tap("MainCanvas/HomeButtons/NoAdsButton"));
     game.H().Advance(0.3);
     EXPECT_TRUE(Shown("MainCanvas/NoAdsPage"));
     game.ClearEvents();

@@ -264,6 +264,19 @@ TEST_F(ScriptedRun, RepeatsExactlyForOneSeed) {
     EXPECT_EQ(first.prefs, second.prefs);
 }
 
+// The maker's ads service starts with the game: the record's first mediation lines are the
+// SDK's set-up, then its preloads inside its start report.
+TEST_F(ScriptedRun, RecordsTheMediationSdkSetUpAtStart) {
+    Outcome run = Play(Json::array({{{"wait", 1}}}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> calls;
+    for (const Json& l : run.record)
+        if (Is(l, "sdk", "sdk", "mediation")) calls.push_back(l["call"]);
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 5),
+              (std::vector<std::string>{"setUserId", "setSdkKey", "initialise", "loadInterstitial", "loadRewarded"}));
+}
+
 // The saved data a run dumps is where the next run picks up: a run that won level 1 and
 // moved on quits, and the next run's first press plays level 2.
 TEST_F(ScriptedRun, ADumpedGameContinuesInTheNextRun) {

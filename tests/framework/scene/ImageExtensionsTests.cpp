@@ -22,18 +22,31 @@ struct ImageExtensionsTest : ::testing::Test {
     }
 };
 
-TEST_F(ImageExtensionsTest, SpriteTexturesAreSharedWhenFullWidthAndCutOtherwise) {
+TEST_F(ImageExtensionsTest, SpriteTexturesAreSharedOnlyWhenWholeAndCutOtherwise) {
     auto atlas = Atlas();
-    auto fullWidth = Sprite::Create(*atlas, Rect(0, 0, 4, 1));
-    EXPECT_EQ(ImageExtensions::GetSpecificTexture(fullWidth.get(), false).get(), atlas.get());
-    auto cell = Sprite::Create(*atlas, Rect(2, 1, 2, 1));
-    auto cut = ImageExtensions::GetSpecificTexture(cell.get(), false);
-    ASSERT_NE(cut, nullptr);
-    ASSERT_NE(cut.get(), atlas.get());
-    EXPECT_EQ(cut->Width(), 2);
-    EXPECT_EQ(cut->Height(), 1);
-    EXPECT_NEAR(cut->GetPixel(1, 0).r, 3 / 4.f, 1e-2);
-    EXPECT_NEAR(cut->GetPixel(1, 0).g, 1 / 2.f, 1e-2);
+    auto whole = Sprite::Create(*atlas, Rect(0, 0, 4, 2));
+    EXPECT_EQ(ImageExtensions::GetSpecificTexture(whole.get(), false).get(), atlas.get());
+    struct Case {
+        const char* name;
+        Rect rect;
+        int x, y;  // a pixel of the cut, and the atlas pixel it must hold
+        int atlasX, atlasY;
+    } cases[] = {
+        {"a full-width strip of the top row", Rect(0, 1, 4, 1), 3, 0, 3, 1},
+        {"a full-height column", Rect(1, 0, 1, 2), 0, 1, 1, 1},
+        {"a cell", Rect(2, 1, 2, 1), 1, 0, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sprite = Sprite::Create(*atlas, c.rect);
+        auto cut = ImageExtensions::GetSpecificTexture(sprite.get(), false);
+        ASSERT_NE(cut, nullptr);
+        ASSERT_NE(cut.get(), atlas.get());
+        EXPECT_EQ(cut->Width(), static_cast<int>(c.rect.width));
+        EXPECT_EQ(cut->Height(), static_cast<int>(c.rect.height));
+        EXPECT_NEAR(cut->GetPixel(c.x, c.y).r, atlas->GetPixel(c.atlasX, c.atlasY).r, 1e-2);
+        EXPECT_NEAR(cut->GetPixel(c.x, c.y).g, atlas->GetPixel(c.atlasX, c.atlasY).g, 1e-2);
+    }
     EXPECT_EQ(ImageExtensions::GetSpecificTexture(nullptr, true), nullptr);
 }
 

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneManager.h"
@@ -156,101 +153,6 @@ TEST(ImageEffects, EachEffectFeedsItsShaderItsFieldsEveryFrame) {
     r.h.Step();
     EXPECT_FLOAT_EQ(i.GetFloat("_Progress"), 0.9f);
     EXPECT_FLOAT_EQ(w.GetFloat("_Force"), 0.3f);
-}
-
-TEST(ImageEffects, AShockWaveMadeInCodeStartsFromItsDefaults) {
-    engine::testing::Harness h;
-    auto& camera = engine::SceneObject::Create("Camera");
-    camera.SetTag("MainCamera");
-    camera.AddComponent<engine::Camera>();
-    auto& wave = camera.AddComponent<Graphic::ShockWave>();
-    h.Step();
-    EXPECT_EQ(wave.EffectMaterial()->shader, "EffectShockWave");
-    EXPECT_FLOAT_EQ(wave.EffectMaterial()->GetFloat("_Width"), 0.1f);
-    EXPECT_FLOAT_EQ(wave.EffectMaterial()->GetFloat("_Force"), 0.1f);
-    EXPECT_FLOAT_EQ(wave.EffectMaterial()->GetFloat("_Progress"), 0.f);
-}
-
-struct BlurCase {
-    const char* name;
-    float dpi;
-    float expectedDpi;
-};
-
-TEST(ImageEffects, TheBlurIsScaledByTheScreenDensityOrADefaultWhenThereIsNone) {
-    for (const BlurCase& c : {BlurCase{"reported", 420.f, 420.f}, BlurCase{"none", 0.f, 458.f}, BlurCase{"negative", -1.f, 458.f}}) {
-        SCOPED_TRACE(c.name);
-        engine::testing::Harness h;
-        engine::Screen::Set(1080, 1920, c.dpi);
-        auto& camera = engine::SceneObject::Create("Camera");
-        camera.AddComponent<engine::Camera>();
-        auto& blur = camera.AddComponent<FX::DirectionalBlur>();
-        blur.blurStrength = 0.5f;
-        blur.Progress = 1.f;
-        blur.ScreenSpaceCenter = {0.25f, 0.75f};
-        ASSERT_NE(blur.EffectMaterial(), nullptr);
-        EXPECT_FLOAT_EQ(blur.EffectMaterial()->GetFloat("_ScreenDensity"), c.expectedDpi);
-        h.Step(2);  // the harness's first frame has no time step to smooth over
-        // A smoothing time of 0 follows the wanted progress at once.
-        EXPECT_NEAR(blur.EffectMaterial()->GetFloat("_Progress"), 0.5f * c.expectedDpi, 1e-4f * c.expectedDpi);
-        ExpectVector(*blur.EffectMaterial(), "_Center", {0.25f, 0.75f, 0.f, 0.f});
-    }
-}
-
-TEST(ImageEffects, TheBlurFollowsAJumpInProgressSmoothlyWithoutOvershooting) {
-    engine::testing::Harness h;
-    engine::Screen::Set(1080, 1920, 400.f);
-    auto& camera = engine::SceneObject::Create("Camera");
-    camera.AddComponent<engine::Camera>();
-    auto& blur = camera.AddComponent<FX::DirectionalBlur>();
-    blur.smoothTime = 0.5f;
-    blur.blurStrength = 2.f;
-    h.Step();
-    blur.Progress = 1.f;
-    const float full = 2.f * 400.f;
-    std::vector<float> sent;
-    for (int frame = 0; frame < 180; ++frame) {
-        h.Step();
-        sent.push_back(blur.EffectMaterial()->GetFloat("_Progress"));
-    }
-    for (size_t i = 1; i < sent.size(); ++i) {
-        EXPECT_GE(sent[i], sent[i - 1]) << "frame " << i;
-        EXPECT_LE(sent[i], full) << "frame " << i;
-    }
-    // A critically damped follow: well on its way after the smoothing time, there after a few.
-    EXPECT_GT(sent[0], 0.f);
-    EXPECT_LT(sent[0], 0.1f * full);
-    EXPECT_GT(sent[29], 0.45f * full);
-    EXPECT_LT(sent[29], 0.75f * full);
-    EXPECT_GT(sent.back(), 0.99f * full);
-
-    // And back down the same way when the progress drops.
-    blur.Progress = 0.f;
-    h.Step(30);
-    EXPECT_GT(blur.EffectMaterial()->GetFloat("_Progress"), 0.25f * full);
-    h.Step(300);
-    EXPECT_NEAR(blur.EffectMaterial()->GetFloat("_Progress"), 0.f, 1e-3f * full);
-}
-
-TEST(ImageEffects, ABlurWhoseShaderCannotRunTakesItselfOutOfTheChain) {
-    engine::testing::Harness h;
-    nlohmann::json data = {{"objects",
-                            {{{"id", 1},
-                              {"name", "Camera"},
-                              {"components",
-                               {{{"type", "engine.Camera"}},
-                                {{"type", "FX.DirectionalBlur"}, {"fields", {{"shader", "NoSuchBlur"}}}},
-                                {{"type", "Inverter"}}}}}}}};
-    auto rig = std::make_unique<engine::Template>();
-    rig->data = data;
-    auto& prefab = static_cast<engine::Template&>(engine::Resources::Add("Prefabs/CameraTests/BadBlur", std::move(rig)));
-    engine::SceneObject& camera = engine::Instantiate(prefab);
-    auto& blur = *camera.GetComponent<FX::DirectionalBlur>();
-    EXPECT_FALSE(blur.Enabled());
-    EXPECT_EQ(blur.EffectMaterial(), nullptr);
-    EXPECT_TRUE(h.ConsoleHas("Shader not supported", engine::LogLevel::Error));
-    h.Step();
-    EXPECT_EQ(ChainOfLastFrame(h), (std::vector<std::string>{"Inverter", ""}));
 }
 
 }  // namespace

@@ -91,10 +91,24 @@ TEST_F(Channel, ANotReadyRewardNeverCallsBackAndAMissingCallbackIsHarmless) {
 TEST_F(Channel, ASecondOpenWhileTheFirstIsPendingIsIgnored) {
     Rewarded("box_mfzs");
     Rewarded("box_mfzs");
+    EXPECT_EQ(Labels("TJCustomEvent"), std::vector<std::string>{"onVideoPlay:\"tolqa_AD_box_mfzs\""});
     h.Step(61);
     EXPECT_EQ(Java().Count("openAd"), 1u);
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_FALSE(music->Mute());
+
+    // A result that never comes: later taps neither open nor report anything more.
+    Java().Clear();
+    device::Device::Activity().ScriptResult("box_mfzs", device::AdResult::Never);
+    for (int tap = 0; tap < 5; ++tap) {
+        Rewarded("box_mfzs");
+        h.Step(10);
+    }
+    EXPECT_EQ(Java().Count("openAd"), 1u);
+    EXPECT_EQ(Labels("TJCustomEvent"), std::vector<std::string>{"onVideoPlay:\"tolqa_AD_box_mfzs\""});
+    EXPECT_TRUE(h.ConsoleHas("is still waiting for its result"));
+    Rewarded("skin_mfzs");  // another placement is not held up
+    EXPECT_EQ(Java().Count("openAd"), 2u);
 }
 
 TEST_F(Channel, ResultTextsOfEveryShapeEndThePendingAd) {

@@ -16,6 +16,7 @@
 #include "engine/testing/Harness.h"
 #include "monetization/crosspromo/PushItem.h"
 #include "monetization/crosspromo/XyxManager.h"
+#include "tests/engine/web/LoopbackServer.h"
 
 namespace {
 
@@ -119,8 +120,10 @@ TEST_F(Xyx, ClicksReportThenActByKind) {
     EXPECT_TRUE(h.ConsoleHas("Exposure linkUrl : click-url adShowUrl: icon.png"));
 }
 
+// Media are served from a folder by a loopback web server, as the promotion's hosts would.
 struct PushFixture : Xyx {
     std::filesystem::path dir;
+    engine::testing::LoopbackServer server;
     PushItem* item = nullptr;
     engine::SceneObject* bind = nullptr;
     void SetUp() override {
@@ -128,15 +131,20 @@ struct PushFixture : Xyx {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "media");
         engine::Application::SetPersistentDataPath((dir / "data").string());
+        server.server.set_mount_point("/", (dir / "media").string());
+        server.Start();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        server.Stop();
+        std::filesystem::remove_all(dir);
+    }
     std::string Png(const std::string& name) {
         auto texture = engine::Texture2D::White();
         auto bytes = texture->EncodeToPNG();
         auto path = dir / "media" / name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
-        return "file://" + path.string();
+        return server.Url("/" + name);
     }
     // Fields are set before the item wakes, as a loaded screen would have them.
     PushItem& Make() {
@@ -169,6 +177,10 @@ TEST_F(PushFixture, APictureIsDownloadedCachedShownAndReportedThenReadFromTheCac
     auto& push = Make();
     h.Step();
     EXPECT_FALSE(Visible());
+    // The first advance counts as a click, though with nothing shown there is nothing to click.
+    EXPECT_TRUE(h.ConsoleHas("OnClick True"));
+    EXPECT_FALSE(h.ConsoleHas("OnClick False"));
+    EXPECT_FALSE(h.ConsoleHas("handleClick : "));
     StepUntil([&] { return push.isLoaded; });
     ASSERT_TRUE(push.isLoaded);
     EXPECT_TRUE(Visible());
@@ -204,7 +216,7 @@ TEST_F(PushFixture, AVideoShowsOnlyOnceThePlayerHasStartedAndMovesOnAfterItsTime
 }
 
 TEST_F(PushFixture, AFailedDownloadStaysHiddenAndAnEmptyListSwitchesTheItemOff) {
-    Manager(Config({Item("file://" + (dir / "missing.png").string())}));
+    Manager(Config({Item(server.Url("/missing.png"))}));
     auto& push = Make();
     StepUntil([&] { return h.ConsoleHas("www error  =>   "); });
     EXPECT_TRUE(h.ConsoleHas("www error  =>   "));
@@ -215,6 +227,30 @@ TEST_F(PushFixture, AFailedDownloadStaysHiddenAndAnEmptyListSwitchesTheItemOff) 
     Kx::XyxManager::Instance()->LoadRemoteData();
     push.OnClick();
     EXPECT_FALSE(bind->ActiveSelf());
+}
+
+TEST_F(PushFixture, OnlyWebAddressesAreFetchedIntoTheCache) {
+    Png("local.png");
+    const std::string local = (dir / "media" / "local.png").string();
+    const std::vector<std::string> icons = {"file://" + local,           "file:///" + local, local,
+                                            "ftp://127.0.0.1/local.png", "http:local.png",   "data:image/png;base64,AAAA"};
+    for (const std::string& icon : icons) {
+        SCOPED_TRACE(icon);
+        Java().Clear();
+        Manager(Config({Item(icon)}));
+        Kx::XyxManager::Instance()->LoadRemoteData();
+        auto& push = Make();
+        for (int i = 0; i < 20; ++i) {
+            h.Step();
+            usleep(1000);
+        }
+        EXPECT_TRUE(h.ConsoleHas("PushItem refused icon : " + icon));
+        EXPECT_FALSE(push.isLoaded);
+        EXPECT_FALSE(Visible());
+        EXPECT_FALSE(std::filesystem::exists(PushItem::CachePath(icon, false)));
+        EXPECT_EQ(Java().Count("exposure"), 0u);
+        engine::DestroyImmediate(push.GetSceneObject());
+    }
 }
 
 TEST_F(PushFixture, DestroyingTheItemGivesItsIndexBackButQuittingDoesNot) {

@@ -8,6 +8,7 @@
 #include "persistence/backend/RequestHandler.h"
 #include "persistence/backend/SDK.h"
 #include "persistence/cache/DataCache.h"
+#include "persistence/staticdata/ShellStaticData.h"
 
 using namespace backend_test;
 using namespace Velkor::Services;
@@ -91,6 +92,47 @@ TEST_F(DataLoaderTest, CachedCopiesAnswerFirstAndExpiredOnesAreRefreshed) {
     EXPECT_EQ(server.Count(), 1u);
     EXPECT_EQ(DataCache::GetJSONArray("public").ToString(), R"(["new"])");
     EXPECT_TRUE(DataCache::GetJSONArray("gated").IsNullLike());
+}
+
+// Under the offline gate baked data is what answers, and it is cached with the call's
+// lifetime; an object, a forced administrative read or a valid cache do not use it.
+TEST_F(DataLoaderTest, TheArrayLoaderFallsBackOnBakedArrays) {
+    ShellStaticData::Instance()->Set("Items/array", R"(["baked"])");
+    ShellStaticData::Instance()->Set("Items/object", R"({"a":1})");
+    auto baked = DataLoader::GetJSONArray({.route = "/custom_user_data/get", .dataKey = "items", .cacheKey = "items",
+                                           .pathInStreamingAssets = "Items/array", .nbCacheTime = 1,
+                                           .timeUnit = TIME_UNIT::Minutes});
+    ASSERT_TRUE(baked.IsResolved());
+    EXPECT_EQ(baked.Value().ToString(), R"(["baked"])");
+    h.Step();
+    EXPECT_EQ(DataCache::GetJSONArray("items").ToString(), R"(["baked"])");
+    h.Advance(61);
+    EXPECT_TRUE(DataCache::GetJSONArray("items").IsNullLike()) << "cached with the call's lifetime";
+
+    auto uncached = DataLoader::GetJSONArray(
+        {.route = "/custom_user_data/get", .dataKey = "items", .pathInStreamingAssets = "Items/array"});
+    EXPECT_EQ(uncached.Value().ToString(), R"(["baked"])");
+
+    struct Refused {
+        const char* name;
+        DataRequest request;
+    } refused[] = {
+        {"an object", {.route = "/custom_user_data/get", .dataKey = "items", .pathInStreamingAssets = "Items/object"}},
+        {"a missing key", {.route = "/custom_user_data/get", .dataKey = "items", .pathInStreamingAssets = "Items/none"}},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(RejectionText(DataLoader::GetJSONArray(r.request)), "OFFLINE SELECTED");
+    }
+    // A forced administrative read goes to the network only.
+    OpenSession("tok");
+    server.SetReply(200, R"({"status":1,"data":{"items":["net"]}})");
+    auto forced = DataLoader::GetJSONArray({.route = "/x", .dataKey = "items", .pathInStreamingAssets = "Items/array",
+                                            .adminUse = true, .forceReset = true});
+    EXPECT_FALSE(forced.IsResolved());
+    StepUntilSettled(h, forced);
+    ASSERT_TRUE(forced.IsResolved()) << RejectionText(forced);
+    EXPECT_EQ(forced.Value().ToString(), R"(["net"])");
 }
 
 // Unresolvable host: pooled without the handler's fields, kept over a restart of the

@@ -144,6 +144,32 @@ TEST_F(WebRequestTest, ASilentServerFailsAtItsTimeOutOnTheEngineClock) {
     EXPECT_EQ(RejectionText(p), "Request timeout");
 }
 
+TEST_F(WebRequestTest, TheEditorPostSettlesLikeAPostButNeverTimesOut) {
+    auto Start = [](const std::string& url) {
+        engine::FormFields form;
+        form.Add("who", "tool");
+        engine::Promise<json::JSONNodePtr> promise;
+        Velkor::Tools::MainThreadExecutor::ExecuteRoutine(WebRequest::PostRequestRoutineEditor(url, form, promise));
+        return promise;
+    };
+    server.SetReply(200, R"({"a":1})");
+    auto ok = Start(server.Base() + "/form");
+    ASSERT_TRUE(StepUntilSettled(h, ok));
+    EXPECT_EQ(ok.Value().ToString(), R"({"a":1})");
+    EXPECT_EQ(Field(server.Requests().at(0), "who"), "tool");
+    server.SetReply(500, R"({"status":0})");
+    auto failed = Start(server.Base() + "/form");
+    ASSERT_TRUE(StepUntilSettled(h, failed));
+    EXPECT_EQ(RejectionText(failed), "HTTP/1.1 500 Internal Server Error");
+
+    SilentServer silent;
+    auto waiting = Start(silent.Base() + "/x");
+    h.Step(1);
+    h.Advance(6000);
+    h.Step(1);
+    EXPECT_TRUE(waiting.IsPending());
+}
+
 TEST_F(WebRequestTest, FormFileTypesPathsAndMissingContent) {
     struct Case {
         const char* name;

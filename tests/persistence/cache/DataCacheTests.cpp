@@ -147,20 +147,27 @@ TEST_F(DataCacheTest, StoredEnvelopeFormsAndBrokenText) {
     struct Case {
         const char* stored;
         int expected;  // -1: read as absent
+        bool broken;   // logged and removed from the store
     } cases[] = {
-        {R"({"data":{"value":5},"lifetime":-1,"date":0})", 5},
-        {R"({"data":"[{\"value\":6}]","lifetime":-1,"date":0})", 6},
-        {R"({"data":[{"value":7}],"lifetime":10,"date":0})", -1},
-        {R"(not json at all")", -1},
+        {R"({"data":{"value":5},"lifetime":-1,"date":0})", 5, false},
+        {R"({"data":"[{\"value\":6}]","lifetime":-1,"date":0})", 6, false},
+        {R"({"data":[{"value":7}],"lifetime":10,"date":0})", -1, false},  // expired, kept
+        {R"(not json at all")", -1, true},
+        // Texts without brackets read as a bare value, not as an envelope.
+        {"bad", -1, true},
+        {"12", -1, true},
+        {R"("text")", -1, true},
+        {"[1,2]", -1, true},
     };
-    int i = 0;
-    for (auto& c : cases) {
-        std::string key = "s" + std::to_string(i++);
-        engine::Prefs::SetString(key, c.stored);
-        EXPECT_EQ(DataCache::GetValue(key, json::JSONNodePtr(-1)).AsInt(), c.expected) << c.stored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        h.ClearConsole();
+        engine::Prefs::SetString("stored", c.stored);
+        DataCache::ClearLists();
+        EXPECT_EQ(DataCache::GetValue("stored", json::JSONNodePtr(-1)).AsInt(), c.expected);
+        EXPECT_EQ(engine::Prefs::HasKey("stored"), !c.broken);
+        EXPECT_EQ(h.ConsoleHas("Error : ", engine::LogLevel::Error), c.broken);
     }
-    EXPECT_FALSE(engine::Prefs::HasKey("s3"));  // unreadable: logged and removed
-    EXPECT_TRUE(h.ConsoleHas("Error : ", engine::LogLevel::Error));
 }
 
 TEST_F(DataCacheTest, RecordListsConvertOnceAndNullListsRemove) {
@@ -183,6 +190,23 @@ TEST_F(DataCacheTest, RecordListsConvertOnceAndNullListsRemove) {
 
 // Typed reads of an envelope cached as plain JSON in this run see its records, as they
 // would after a restart, instead of an empty list or a bad_cast.
+TEST_F(DataCacheTest, ListedDictionariesKeepTheirListsAndDropEmptyOnes) {
+    DataCache::ListedRecordMap<Point> map;
+    map.Set("pair", {MakePoint(1), MakePoint(2)});
+    map.Set("none", {});
+    DataCache::CacheListedDictionary("listed", map, 1, TIME_UNIT::Seconds);
+    EXPECT_EQ(DataCache::GetJSONObject("listed").ToString(), R"({"pair":[{"x":1},{"x":2}],"none":[]})");
+    DataCache::ClearLists();  // read back from the store
+    auto read = DataCache::GetListedDictionary<Point>("listed");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Keys(), std::vector<std::string>{"pair"});
+    ASSERT_EQ(read->At("pair").size(), 2u);
+    EXPECT_EQ(read->At("pair")[1]->x, 2);
+    h.Advance(1);
+    EXPECT_FALSE(DataCache::GetListedDictionary<Point>("listed"));
+    EXPECT_FALSE(DataCache::GetListedDictionary<Point>("never written"));
+}
+
 TEST_F(DataCacheTest, PlainJSONCachedInThisRunReadsAsRecords) {
     DataCache::CacheJSONArray("points", json::JSON::Parse(R"([{"x":1},{"x":2}])").AsArray());
     DataCache::CacheJSONObject("point", json::JSON::Parse(R"({"x":7})").AsObject());
@@ -257,11 +281,32 @@ TEST_F(DataCacheTest, FocusLossSavesAfterStartUp) {
 
 TEST_F(DataCacheTest, CacheLogLinesMaskSecrets) {
     Velkor::Tools::ShellLog::consoleTagEnablerObject().EnableTag(Velkor::Tools::LogSource::Shell, true);
-    auto obj = json::JSONObject::Make();
-    obj["token"] = "s3cret";
-    DataCache::CacheJSONObject("session", obj);
-    ASSERT_TRUE(h.ConsoleHas("Store Key : session"));
-    for (auto& line : h.Console()) EXPECT_EQ(line.text.find("s3cret"), std::string::npos) << line.text;
+    struct Case {
+        const char* name;
+        json::JSONNodePtr value;
+        const char* kept;  // text that must still be logged
+    } cases[] = {
+        {"in the tree", json::JSON::Parse(R"({"token":"s3cret","who":"ann"})"), "ann"},
+        // User data stores each value as JSON text inside a string.
+        {"in a JSON text stored as a string", json::JSONNodePtr(R"({"session":{"token":"s3cret"},"who":"bob"})"),
+         "bob"},
+        {"in a JSON text inside a JSON text",
+         json::JSONNodePtr(R"(["{\"password\":\"s3cret\"}","cid"])"), "cid"},
+        {"in the JSON text of a string holding JSON text",
+         json::JSONNodePtr(R"("{\"token\":\"s3cret\",\"who\":\"dan\"}")"), "dan"},
+        {"a plain string naming a secret", json::JSONNodePtr("token expired"), "token expired"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.ClearConsole();
+        DataCache::CacheValue("session", c.value);
+        DataCache::ClearLists();
+        DataCache::GetValue("session");
+        ASSERT_TRUE(h.ConsoleHas("Store Key : session"));
+        ASSERT_TRUE(h.ConsoleHas("Retrieved Key : session"));
+        EXPECT_TRUE(h.ConsoleHas(c.kept));
+        for (auto& line : h.Console()) EXPECT_EQ(line.text.find("s3cret"), std::string::npos) << line.text;
+    }
 }
 
 }  // namespace

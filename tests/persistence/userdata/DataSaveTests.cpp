@@ -56,6 +56,21 @@ TEST_F(DataSaveTest, PushesEveryTenWritesOrAfterThirtySeconds) {
     EXPECT_EQ(DataSave::MaxSetPush(), 5);
 }
 
+// The first use creates the store's instance; a setting made by that very call must hold.
+TEST_F(DataSaveTest, PushSettingsChangedAsTheFirstCallHold) {
+    DataSave::DisableSetPush();
+    EXPECT_FALSE(DataSave::SetPushEnabled());
+    for (int i = 0; i < 12; ++i) DataSave::Set("n", i);
+    EXPECT_EQ(DataSave::CurrentNbSet(), 12);
+
+    DataSave::Reset();  // a new run
+    DataSave::SetMaxTimePush(5);
+    EXPECT_EQ(DataSave::MaxTimePush(), 5);
+    h.Clock().Advance(5);
+    DataSave::Set("n", 0);
+    EXPECT_EQ(DataSave::CurrentNbSet(), 0);
+}
+
 TEST_F(DataSaveTest, APushIsRefusedByTheOfflineGate) {
     DataSave::Set("x", 1);
     auto p = DataSave::Push();

@@ -101,4 +101,36 @@ TEST(EffectShaders, EachShaderCompilesAndDrawsWhatItPromises) {
     }
 }
 
+// One frame with the inverter a quarter of the way: a disc around the centre is inverted,
+// the corners are not.
+TEST(EffectShaders, TheInverterTurnsADiscAroundItsCentre) {
+    engine::testing::Harness h;
+    std::string why;
+    // scripts/install-deps brings the software GL this needs, so a missing context is a fault.
+    ASSERT_TRUE(engine::Offscreen::Open(kW, kH, &why)) << "no offscreen GL: " << why;
+    auto& o = engine::SceneObject::Create("Main Camera");
+    o.SetTag("MainCamera");
+    auto& cam = o.AddComponent<engine::Camera>();
+    cam.clearFlags = engine::CameraClearFlags::SolidColor;
+    cam.backgroundColor = kBackground;
+    auto& inverter = o.AddComponent<Inverter>();
+    inverter.Center = {kW / 2.f, kH / 2.f};
+    inverter.Progress = 0.25f;  // a radius of 10 pixels: a quarter of the distance to a corner
+    h.Step(3);
+    engine::Texture2D shot(kW, kH);
+    shot.ReadPixels(engine::Rect(0, 0, kW, kH), 0, 0);
+    const struct {
+        int x, y;
+        bool inverted;
+    } spots[] = {{kW / 2, kH / 2, true}, {kW / 2 + 6, kH / 2, true}, {kW / 2, kH / 2 - 6, true},
+                 {kW / 2 + 16, kH / 2, false}, {2, 2, false}, {kW - 3, kH - 3, false}};
+    for (const auto& s : spots) {
+        const engine::Color got = shot.GetPixel(s.x, s.y);
+        const engine::Color want = s.inverted ? engine::Color{0.8f, 0.6f, 0.4f, 1.f} : kBackground;
+        EXPECT_NEAR(got.r, want.r, 0.02f) << s.x << "," << s.y;
+        EXPECT_NEAR(got.b, want.b, 0.02f) << s.x << "," << s.y;
+    }
+    engine::Offscreen::Close();
+}
+
 }  // namespace

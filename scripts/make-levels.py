@@ -838,7 +838,7 @@ SPEED = [
            start=(-4, -1.5), holes=[hole(4, 7.5)], pieces=[booster(4, -1.5, 0, force=8)]),
     course("Speed_Hard_01", pads=[pad(0, -3.5, 4, 7, rim="SEW"), ramp(0, 0, 4, 1.5, 0.6),
                                     pad(0, 7.5, 4, 5, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 8)], pieces=[booster(0, -2, 0, force=10), pins(0, 6, rows=2)]),
+           start=(0, -6), holes=[hole(-1.2, 8.3)], pieces=[booster(-1.1, -2, 0, force=10), pins(-0.9, 6, rows=2)]),
     course("Speed_Hard_02", pads=[pad(0, 0, 10, 10)], start=(-3.5, -3.5), holes=[hole(3.5, 3.5)],
            pieces=[wall(0, 0, 0.5, 7, mat="Obstacle"), booster(-3.5, 4.2, 90, force=9)]),
     course("Speed_Hard_03", pads=[pad(0, -3, 4, 8, rim="SEW"), pad(0, 3, 4, 4, y=-1.2, rim="EW"),

@@ -41,7 +41,8 @@ std::string ReadFile(const fs::path& file) {
 std::string Relative(const fs::path& file) {
     std::error_code ec;
     auto rel = fs::relative(file, S().root.parent_path(), ec);
-    return ec ? file.string() : rel.string();
+    // A relative root has no parent to be relative to: the path itself names the file.
+    return ec || rel.empty() ? file.string() : rel.string();
 }
 
 std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, const reflect::TypeInfo* expected) {
@@ -53,8 +54,11 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(name + ": not valid JSON (" + e.what() + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double is out_of_range, not parse_error. The parser's
+        // message ends by quoting the token it stopped at: the whole file, at worst.
+        std::string what = e.what();
+        throw AssetError(name + ": not valid JSON (" + what.substr(0, what.find("; last read")) + ")");
     }
     if (!doc.is_object()) throw AssetError(name, "", "an object");
     if (doc.contains("objects")) {

@@ -140,7 +140,7 @@ Object* ResolveObject(const Json& j, LoadContext& ctx, const TypeInfo* expected)
             if (!it->is_string()) throw DataError("/asset", "an asset path");
             if (!ctx.resolveAsset) Fail("no asset reference here");
             Object* o = ctx.resolveAsset(it->get<std::string>(), expected);
-            if (!o) throw DataError("/asset", "an existing asset");
+            if (!o) throw DataError("/asset", "an existing asset (there is no \"" + it->get<std::string>() + "\")");
             return o;
         }
     }

@@ -12,6 +12,7 @@ namespace engine {
 class SceneObject;
 }
 class LevelController;
+class GameModeController;
 
 // Creates each level from the current mode's choice and slides it in beside the outgoing one.
 class LevelManager : public GameSingleton<LevelManager> {
@@ -34,6 +35,7 @@ public:
     void LoadLevel(bool immediate);
 
 private:
+    void CopyPlayableLevel(GameModeController& controller);
     void SlideOut(LevelController& level);
     void SlideIn(LevelController& level);
     void StopSlides();

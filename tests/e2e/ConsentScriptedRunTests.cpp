@@ -1,10 +1,7 @@
 // The first start on a phone in Europe, played by the `golf` program from outside: the
 // consent pop-up is drawn before anything else, accepted by taps, and the game goes on to
 // its home screen.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
+#include "tests/e2e/support/Spawn.h"
 
 extern char** environ;
 
@@ -26,12 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadText(const fs::path& path) { return engine::ReadFile(path).value_or(""); }
 
 struct Rgb {
     int r, g, b;
@@ -106,19 +100,7 @@ protected:
     }
 
     static int Spawn(const std::vector<std::string>& args, const fs::path& output) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return e2e::SpawnWithOutput(args, output);
     }
 
     static int Count(const std::vector<Json>& record, const std::string& kind, const std::string& field,

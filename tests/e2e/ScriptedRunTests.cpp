@@ -1,10 +1,7 @@
 // Whole play-throughs driven from outside: the `golf` program plays a script on the real
 // game scene, and the test reads only what the program wrote (its record, its saved data,
 // its screenshots), as any tool outside the game would.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
+#include "tests/e2e/support/Spawn.h"
 
 extern char** environ;
 
@@ -40,12 +39,7 @@ fs::path GolfProgram() {
     return ec ? fs::path() : self.parent_path().parent_path() / "app" / "golf";
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadText(const fs::path& path) { return engine::ReadFile(path).value_or(""); }
 
 struct Shot {
     Json from, to;
@@ -132,19 +126,7 @@ protected:
     }
 
     static int Spawn(const std::vector<std::string>& args, const fs::path& output) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return e2e::SpawnWithOutput(args, output);
     }
 
     fs::path golf_;

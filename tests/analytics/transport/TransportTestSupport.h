@@ -1,11 +1,12 @@
 #pragma once
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "engine/testing/Harness.h"
+#include "tests/support/KeyFile.h"
+#include "tests/support/Loopback.h"
 
 namespace transport_testing {
 
@@ -26,22 +27,8 @@ inline void StepFor(engine::testing::Harness& h, double seconds) {
     StepUntil(h, [] { return false; }, seconds);
 }
 
-// A throw-away RSA key pair in a password-protected PKCS#12 file, made per test.
-class TestKeyFile {
-public:
-    explicit TestKeyFile(const std::string& password);
-    ~TestKeyFile();
-    const std::string& Path() const { return path_; }
-    const std::string& PublicPem() const { return publicPem_; }
-    const std::filesystem::path& Dir() const { return dir_; }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
-    std::string publicPem_;
-};
-
-// A loopback port nothing listens on.
-int ClosedPort();
+// The key files of these tests come from the shared test support.
+using TestKeyFile = testsupport::Pkcs12KeyFile;
+using testsupport::ClosedPort;
 
 }  // namespace transport_testing

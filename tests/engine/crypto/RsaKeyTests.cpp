@@ -2,51 +2,27 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
+#include <openssl/rsa.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+
+#include "tests/support/KeyFile.h"
 
 namespace engine::crypto {
 namespace {
 
-// Generates a fresh key and its self-signed certificate into a temporary PKCS#12 file,
-// so no key material lives in the repository.
+// A fresh key and its self-signed certificate in a temporary PKCS#12 file per test.
 class RsaKeyTest : public ::testing::Test {
 protected:
     static constexpr const char* kPassword = "test-pass";
 
     void SetUp() override {
-        key_ = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(2048));
-        ASSERT_NE(key_, nullptr);
-        X509* cert = X509_new();
-        X509_set_version(cert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key_);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("test"), -1, -1, 0);
-        X509_set_issuer_name(cert, name);
-        ASSERT_GT(X509_sign(cert, key_, EVP_sha256()), 0);
-        PKCS12* p12 = PKCS12_create(kPassword, "test", key_, cert, nullptr, 0, 0, 0, 0, 0);
-        ASSERT_NE(p12, nullptr);
-        unsigned char* der = nullptr;
-        int size = i2d_PKCS12(p12, &der);
-        ASSERT_GT(size, 0);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("rsa-key-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
-        path_ = (dir_ / "key.p12").string();
-        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(der), size);
-        OPENSSL_free(der);
-        PKCS12_free(p12);
-        X509_free(cert);
-    }
-    void TearDown() override {
-        EVP_PKEY_free(key_);
-        std::filesystem::remove_all(dir_);
+        file_ = std::make_unique<testsupport::Pkcs12KeyFile>(kPassword);
+        key_ = file_->Key();
+        dir_ = file_->Dir();
+        path_ = file_->Path();
     }
 
     // Checks a signature with OpenSSL directly, independent of RsaKey.
@@ -60,6 +36,7 @@ protected:
         return ok;
     }
 
+    std::unique_ptr<testsupport::Pkcs12KeyFile> file_;
     EVP_PKEY* key_ = nullptr;
     std::filesystem::path dir_;
     std::string path_;

@@ -18,6 +18,7 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/ImageEffectChecks.h"
 #include "framework/effects/Deform.h"
 #include "framework/effects/DirectionalBlur.h"
 #include "framework/effects/Dissolve.h"
@@ -28,32 +29,8 @@ namespace {
 
 using engine::Vector4;
 
-void ExpectVector(const engine::Material& m, const std::string& name, Vector4 expected) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(m.HasProperty(name));
-    const Vector4 v = m.GetVector(name);
-    EXPECT_FLOAT_EQ(v.x, expected.x);
-    EXPECT_FLOAT_EQ(v.y, expected.y);
-    EXPECT_FLOAT_EQ(v.z, expected.z);
-    EXPECT_FLOAT_EQ(v.w, expected.w);
-}
-
-// The blits of the last frame: every effect draws from the image the one before it drew,
-// and the camera's final copy puts the last image on the screen.
-std::vector<std::string> ChainOfLastFrame(engine::testing::Harness& h) {
-    std::vector<std::string> chain;
-    const auto& blits = h.Renderer().Last().blits;
-    for (size_t i = 0; i < blits.size(); ++i) {
-        if (i > 0) {
-            EXPECT_EQ(blits[i].source, blits[i - 1].destination) << "blit " << i;
-        }
-        chain.push_back(blits[i].material);
-    }
-    if (!blits.empty()) {
-        EXPECT_EQ(blits.back().destination, "");
-    }
-    return chain;
-}
+using testsupport::ChainOfLastFrame;
+using testsupport::ExpectVector;
 
 // A float property, or a vector one written as (x, y, 0, 0).
 struct Sent {

@@ -1,0 +1,12 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Runs a program (args[0], a path) with stdout and stderr both written to `output`, waits
+// for it and gives its exit code, or -1 when it could not start or did not exit normally.
+int SpawnWithOutput(const std::vector<std::string>& args, const std::filesystem::path& output);
+
+}  // namespace e2e

@@ -207,18 +207,20 @@ Result<Display> OpenDisplay(const golf::Options& opt) {
     bool window = d.mode == Mode::Window;
     d.width = opt.screenWidth > 0 ? opt.screenWidth : window ? kDefaultWindowWidth : engine::Screen::Width();
     d.height = opt.screenHeight > 0 ? opt.screenHeight : window ? kDefaultWindowHeight : engine::Screen::Height();
-    std::string why;
-    if (d.mode == Mode::Window && !engine::Window::Open(d.width, d.height, "Golf", &why)) {
-        std::fprintf(stderr, "golf: cannot open a window (%s); running headless\n", why.c_str());
-        d.mode = Mode::Headless;
+    if (d.mode == Mode::Window) {
+        if (auto opened = engine::Window::Open(d.width, d.height, "Golf"); !opened) {
+            std::fprintf(stderr, "golf: cannot open a window (%s); running headless\n", opened.ErrorMessage().c_str());
+            d.mode = Mode::Headless;
+        }
     }
     // A scripted run, like a screenshot that waits for the game to settle, draws only the
     // frame it keeps. The context is tried now even then, so a machine without one fails
     // before the run rather than after it.
     const bool scripted = !opt.script.empty();
     d.shotAtEnd = (scripted || !opt.frames) && d.mode == Mode::Screenshot;
-    if (d.mode == Mode::Screenshot && !engine::Offscreen::Open(d.width, d.height, &why))
-        return Error{"cannot render offscreen: " + why};
+    if (d.mode == Mode::Screenshot)
+        if (auto opened = engine::Offscreen::Open(d.width, d.height); !opened)
+            return Error{"cannot render offscreen: " + opened.ErrorMessage()};
     if (d.shotAtEnd) engine::Offscreen::Close();
     // A picture taken without a script is the window's frame, ads as a player sees them
     // included; scripted runs keep answering ads from the device profile.
@@ -328,13 +330,15 @@ Result<> WritePrivateFile(const std::string& path, const std::string& text) {
 
 // Later failures replace the code of earlier ones; every one prints its message.
 int Finish(const golf::Options& opt, const Display& display, int code) {
-    std::string why;
-    if (display.shotAtEnd && !engine::Offscreen::Open(display.width, display.height, &why))
-        code = Fail(kBadAssets, "cannot render offscreen: " + why);
-    else if (display.mode == Mode::Screenshot &&
-             !(display.shotAtEnd ? engine::Screenshot::RenderAndSave(opt.screenshot)
-                                 : engine::Screenshot::Save(opt.screenshot)))
-        code = Fail(kBadAssets, "could not write the screenshot to " + opt.screenshot);
+    engine::Result<> opened;
+    if (display.shotAtEnd) opened = engine::Offscreen::Open(display.width, display.height);
+    if (!opened) {
+        code = Fail(kBadAssets, "cannot render offscreen: " + opened.ErrorMessage());
+    } else if (display.mode == Mode::Screenshot) {
+        auto shot = display.shotAtEnd ? engine::Screenshot::RenderAndSave(opt.screenshot)
+                                      : engine::Screenshot::Save(opt.screenshot);
+        if (!shot) code = Fail(kBadAssets, "could not write the screenshot to " + opt.screenshot);
+    }
     // The way a phone closes an app: it loses focus, then quits; whatever the quit hooks
     // store is saved with the rest.
     if (engine::Application::HasFocus()) engine::Application::SetFocus(false);

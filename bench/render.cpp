@@ -84,9 +84,8 @@ BENCHMARK(BM_NullBackendFrame)->Unit(benchmark::kMillisecond);
 
 void BM_OffscreenGlFrame(benchmark::State& state) {
     testing::Harness h;
-    std::string why;
-    if (!Offscreen::Open(kWidth, kHeight, &why)) {
-        state.SkipWithError(("no offscreen GL: " + why).c_str());
+    if (auto opened = Offscreen::Open(kWidth, kHeight); !opened) {
+        state.SkipWithError(("no offscreen GL: " + opened.ErrorMessage()).c_str());
         return;
     }
     BenchScene scene;

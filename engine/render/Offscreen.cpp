@@ -61,20 +61,19 @@ EGLDisplay OpenDisplay() {
     return EGL_NO_DISPLAY;
 }
 
-bool Fail(std::string* error, const std::string& why) {
-    if (error) *error = why;
+Error Fail(const std::string& why) {
     S() = EglState{};
-    return false;
+    return Error{why};
 }
 
 }  // namespace
 
-bool Offscreen::Open(int width, int height, std::string* error) {
+Result<> Offscreen::Open(int width, int height) {
     Close();
     EglState& s = S();
     s.display = OpenDisplay();
-    if (s.display == EGL_NO_DISPLAY) return Fail(error, "no EGL display");
-    if (!eglBindAPI(EGL_OPENGL_API)) return Fail(error, "EGL cannot bind desktop OpenGL");
+    if (s.display == EGL_NO_DISPLAY) return Fail("no EGL display");
+    if (!eglBindAPI(EGL_OPENGL_API)) return Fail("EGL cannot bind desktop OpenGL");
     const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                     EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
                                     EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
@@ -82,11 +81,11 @@ bool Offscreen::Open(int width, int height, std::string* error) {
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(s.display, configAttribs, &config, 1, &count) || count == 0)
-        return Fail(error, "no EGL config for OpenGL");
+        return Fail("no EGL config for OpenGL");
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     s.context = eglCreateContext(s.display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (s.context == EGL_NO_CONTEXT) return Fail(error, "no OpenGL 3.3 core context");
+    if (s.context == EGL_NO_CONTEXT) return Fail("no OpenGL 3.3 core context");
     // Drawing goes to the backend's own framebuffer, so a surface is only needed where the
     // driver cannot make a context current without one.
     bool surfaceless = HasExtension(eglQueryString(s.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
@@ -96,24 +95,24 @@ bool Offscreen::Open(int width, int height, std::string* error) {
     }
     if (!eglMakeCurrent(s.display, s.surface, s.surface, s.context)) {
         eglDestroyContext(s.display, s.context);
-        return Fail(error, "cannot make the EGL context current");
+        return Fail("cannot make the EGL context current");
     }
     s.open = true;
     Screen::Set(width, height, Screen::Dpi());
     Graphics::SetBackend(CreateGlBackend(width, height, true));
-    return true;
+    return {};
 }
 
 bool Offscreen::IsOpen() { return S().open; }
 
 void Offscreen::Close() { Teardown(); }
 
-bool Screenshot::RenderAndSave(const std::string& path) {
+Result<> Screenshot::RenderAndSave(const std::string& path) {
     Graphics::RenderFrame();
     return Save(path);
 }
 
-bool Screenshot::Save(const std::string& path) {
+Result<> Screenshot::Save(const std::string& path) {
     Texture2D shot(std::max(1, Screen::Width()), std::max(1, Screen::Height()));
     RenderTexture* previous = RenderTexture::Active();
     RenderTexture::SetActive(nullptr);
@@ -127,11 +126,8 @@ bool Screenshot::Save(const std::string& path) {
     std::vector<uint8_t> png = shot.EncodeToPNG();
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (png.empty() || !out) {
-        Debug::LogError("Screenshot: cannot write " + path);
-        return false;
-    }
-    return true;
+    if (png.empty() || !out) return Error{"cannot write the screenshot " + path};
+    return {};
 }
 
 }  // namespace engine

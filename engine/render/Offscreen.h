@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // A GL context with no display (EGL, surfaceless where the driver offers it, else a
@@ -8,8 +10,8 @@ namespace engine {
 // Used for screenshots and rendering tests on machines without a display.
 class Offscreen {
 public:
-    // False with a reason when no EGL display or GL 3.3 core context can be had.
-    static bool Open(int width, int height, std::string* error = nullptr);
+    // Fails with a reason when no EGL display or GL 3.3 core context can be had.
+    static Result<> Open(int width, int height);
     static bool IsOpen();
     // Puts the null backend back and drops the context.
     static void Close();
@@ -18,9 +20,9 @@ public:
 // Reads the screen of the active backend after a frame and writes it as a PNG.
 class Screenshot {
 public:
-    // Renders one frame (every camera and the UI) and saves it; false (logged) on failure.
-    static bool RenderAndSave(const std::string& path);
-    static bool Save(const std::string& path);
+    // Renders one frame (every camera and the UI) and saves it.
+    static Result<> RenderAndSave(const std::string& path);
+    static Result<> Save(const std::string& path);
 };
 
 }  // namespace engine

@@ -113,20 +113,17 @@ void OnEvent(const SDL_Event& e) {
     }
 }
 
-bool Fail(std::string* error, const std::string& why) {
-    if (error) *error = why + ": " + SDL_GetError();
+Error Fail(const std::string& why) {
+    Error error{why + ": " + SDL_GetError()};
     Teardown();
-    return false;
+    return error;
 }
 
 }  // namespace
 
-bool Window::Open(int width, int height, const std::string& title, std::string* error) {
+Result<> Window::Open(int width, int height, const std::string& title) {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("no display: ") + SDL_GetError();
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Error{std::string("no display: ") + SDL_GetError()};
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -135,16 +132,16 @@ bool Window::Open(int width, int height, const std::string& title, std::string* 
     State& s = S();
     s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!s.window) return Fail(error, "cannot create the window");
+    if (!s.window) return Fail("cannot create the window");
     s.context = SDL_GL_CreateContext(s.window);
-    if (!s.context) return Fail(error, "no OpenGL 3.3 core context");
+    if (!s.context) return Fail("no OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(s.window, s.context);
     SDL_GL_SetSwapInterval(1);
     int w = width, h = height;
     SDL_GL_GetDrawableSize(s.window, &w, &h);
     Screen::Set(w, h, Screen::Dpi());
     Graphics::SetBackend(CreateGlBackend(w, h, false, [] { SDL_GL_SwapWindow(S().window); }));
-    return true;
+    return {};
 }
 
 bool Window::IsOpen() { return S().window != nullptr; }

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // The play window: SDL2 with an OpenGL 3.3 core context and the GL backend installed.
@@ -10,8 +12,8 @@ namespace engine {
 // the application's focus event, resizes change the screen size.
 class Window {
 public:
-    // False with a reason when there is no display or no GL 3.3 core context.
-    static bool Open(int width, int height, const std::string& title, std::string* error = nullptr);
+    // Fails with a reason when there is no display or no GL 3.3 core context.
+    static Result<> Open(int width, int height, const std::string& title);
     static bool IsOpen();
     static void Close();
     // Called by the runtime each frame while open; callable by hand in a custom loop.

@@ -27,8 +27,7 @@ constexpr int kW = 64, kH = 48;
 class OffscreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!Offscreen::Open(kW, kH, &why)) GTEST_SKIP() << "no offscreen GL: " << why;
+        if (auto opened = Offscreen::Open(kW, kH); !opened) GTEST_SKIP() << "no offscreen GL: " << opened.ErrorMessage();
     }
 
     Camera& MakeCamera(Color background) {

@@ -29,8 +29,7 @@ constexpr int kW = 160, kH = 120;
 
 struct SceneScreenshot : ::testing::Test {
     void SetUp() override {
-        std::string why;
-        if (!Offscreen::Open(kW, kH, &why)) GTEST_SKIP() << "no offscreen GL: " << why;
+        if (auto opened = Offscreen::Open(kW, kH); !opened) GTEST_SKIP() << "no offscreen GL: " << opened.ErrorMessage();
         auto& cam = SceneObject::Create("Main Camera");
         cam.SetTag("MainCamera");
         cam.GetTransform().SetPosition({0, 0, -4});

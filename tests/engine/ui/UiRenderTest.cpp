@@ -26,8 +26,7 @@ constexpr int kW = 320, kH = 240;
 struct UiRender : ::testing::Test {
     engine::testing::Harness h;
     void SetUp() override {
-        std::string why;
-        if (!Offscreen::Open(kW, kH, &why)) GTEST_SKIP() << "no offscreen GL: " << why;
+        if (auto opened = Offscreen::Open(kW, kH); !opened) GTEST_SKIP() << "no offscreen GL: " << opened.ErrorMessage();
         auto& cam = SceneObject::Create("Main Camera").AddComponent<Camera>();
         cam.clearFlags = CameraClearFlags::SolidColor;
         cam.backgroundColor = Color::Black();

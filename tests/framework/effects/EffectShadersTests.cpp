@@ -79,8 +79,7 @@ TEST(EffectShaders, EachShaderCompilesAndDrawsWhatItPromises) {
     for (const ShaderCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::testing::Harness h;
-        std::string why;
-        if (!engine::Offscreen::Open(kW, kH, &why)) GTEST_SKIP() << "no offscreen GL: " << why;
+        if (auto opened = engine::Offscreen::Open(kW, kH); !opened) GTEST_SKIP() << "no offscreen GL: " << opened.ErrorMessage();
         auto& o = engine::SceneObject::Create("Main Camera");
         o.SetTag("MainCamera");
         auto& cam = o.AddComponent<engine::Camera>();
@@ -105,9 +104,11 @@ TEST(EffectShaders, EachShaderCompilesAndDrawsWhatItPromises) {
 // the corners are not.
 TEST(EffectShaders, TheInverterTurnsADiscAroundItsCentre) {
     engine::testing::Harness h;
-    std::string why;
     // scripts/install-deps brings the software GL this needs, so a missing context is a fault.
-    ASSERT_TRUE(engine::Offscreen::Open(kW, kH, &why)) << "no offscreen GL: " << why;
+    {
+        auto opened = engine::Offscreen::Open(kW, kH);
+        ASSERT_TRUE(opened) << "no offscreen GL: " << opened.ErrorMessage();
+    }
     auto& o = engine::SceneObject::Create("Main Camera");
     o.SetTag("MainCamera");
     auto& cam = o.AddComponent<engine::Camera>();

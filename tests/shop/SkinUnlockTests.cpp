@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "ShopFixture.h"
+#include "device/Device.h"
+#include "device/Profile.h"
+#include "device/android/PublisherActivity.h"
+#include "engine/assets/Template.h"
+#include "game/ball/BallSkinController.h"
+#include "game/basics/GameEvents.h"
+#include "game/basics/InventoryManager.h"
+#include "game/modes/GameModeManager.h"
+#include "monetization/channel/ChannelAdsManager.h"
+#include "shop/channel/CommonChanelController.h"
+
+namespace shop_test {
+namespace {
+
+TEST(AdCountUnlock, EnoughWatchedAdsUnlockAndSelectTheSkinAndAFailedAdDoesNotCount) {
+    ShopWorld world;
+    world.Init();
+    auto& cell = world.Cell("ball_7");
+    EXPECT_EQ(cell.adsTimeText->text, "解锁(0/3)");
+    EXPECT_TRUE(cell.adsUnlockButton->GetSceneObject().ActiveSelf());
+    const device::AdResult answers[] = {device::AdResult::True, device::AdResult::True, device::AdResult::False,
+                                        device::AdResult::True};
+    const int counts[] = {1, 2, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        device::Device::Activity().ScriptResult("skin_mfzs", answers[i], 3);
+        cell.OnAdsUnlockButtonClick("skin_mfzs");
+        world.H().Step(10);
+        EXPECT_EQ(ChannelAdsManager::GetAdsWatchedTime_SkinUnlock("ball_7"), counts[i]);
+        EXPECT_EQ(StoredUnlocked("ball_7"), i == 3);
+    }
+    EXPECT_EQ(world.shop->GetSelectedItem()->id, "ball_7");
+    EXPECT_FALSE(world.Item("ball_7").IsNewlyUnlocked());  // the selection took the badge off
+    EXPECT_FALSE(cell.adsUnlockButton->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(cell.adsTimeText->text, "解锁(3/3)");
+}
+
+TEST(RewardedItems, AMultiRewardedSkinCountsDownItsOwnAdsThroughTheAdsService) {
+    ShopWorld world;
+    world.Init();
+    auto& item = world.Item("ball_4");
+    EXPECT_EQ(item.GetRemainingRewardedToUnlock(), 3);
+    EXPECT_EQ(world.Item("ball_3").GetRemainingRewardedToUnlock(), 1);
+    world.H().Advance(2);  // the first rewarded ad loads
+    for (int remaining : {2, 1}) {
+        item.OnClick();
+        world.H().Advance(2);
+        EXPECT_EQ(item.GetRemainingRewardedToUnlock(), remaining);
+        EXPECT_EQ(world.Cell("ball_4").multiRewardedCountText->text, std::to_string(remaining));
+        EXPECT_FALSE(StoredUnlocked("ball_4"));
+    }
+    item.OnClick();
+    world.H().Advance(2);
+    EXPECT_TRUE(StoredUnlocked("ball_4"));
+    EXPECT_EQ(item.GetRemainingRewardedToUnlock(), 0);
+
+    world.Item("ball_3").OnClick();
+    world.H().Advance(2);
+    EXPECT_TRUE(StoredUnlocked("ball_3"));
+    EXPECT_EQ(world.shop->GetSelectedItem()->id, "ball_0");  // unlocking does not select
+}
+
+TEST(RandomSkins, APageWithNothingLeftGivesNoneAndNeverAnotherPagesSkin) {
+    ShopWorld world;
+    world.Init();
+    EXPECT_TRUE(world.shop->HasRewardedSkinsLeft());
+    world.Item("ball_3").Unlock(false);
+    world.Item("ball_4").Unlock(false);
+    EXPECT_FALSE(world.shop->HasRewardedSkinsLeft());
+    EXPECT_EQ(world.shop->UnlockRandomSkin(1), nullptr);
+    EXPECT_TRUE(world.H().ConsoleHas("There is no item to unlock"));
+    Shop::ShopItem* won = world.shop->UnlockRandomSkin(2);
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->pageIndex, 2);
+    EXPECT_TRUE(won->IsNewlyUnlocked());
+    EXPECT_EQ(world.shop->GetSubShopItem("nope"), nullptr);
+}
+
+TEST(ShopOpening, OpeningOnAPageRunsTheOpeningOnceAndShowsThePageAFrameLater) {
+    ShopWorld world;
+    world.Init();
+    int opened = 0, closed = 0;
+    GameEvents::OnOpenShop.Subscribe([&] { ++opened; });
+    GameEvents::OnCloseShop.Subscribe([&] { ++closed; });
+    world.canvas->GetSceneObject().SetActive(false);
+    AdsTesting::Received().events.clear();
+    EXPECT_FALSE(world.shop->IsOpen());
+    world.shop->OpenShopOnPage(2);
+    EXPECT_TRUE(world.shop->IsOpen());
+    world.H().Step(3);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(AdsTesting::Received().Count("open shop"), 1);
+    EXPECT_EQ(world.Pages().CurrentPage(), 3);
+    world.shop->CloseShop();
+    EXPECT_FALSE(world.shop->IsOpen());
+    EXPECT_FALSE(world.canvas->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(AdsTesting::Received().Count("close shop"), 1);
+}
+
+TEST(FreeChannel, TheCommonChannelGivesEverySkinTheModesAndCoins) {
+    for (const char* channel : {"common", "pemra"}) {
+        SCOPED_TRACE(channel);
+        ShopWorld world;
+        device::Profile::Current().channel = channel;
+        world.Init();
+        engine::SceneObject::Create("Common").AddComponent<CommonChanelController>();
+        world.H().Step();
+        const bool common = std::string(channel) == "common";
+        for (const auto& spec : GameLikeItems()) EXPECT_EQ(StoredUnlocked(spec.id), true == common || spec.id == "ball_0");
+        EXPECT_EQ(InventoryManager::CoinAmount() == CommonChanelController::GiveawayCoins, common);
+    }
+}
+
+// A skin model template: a named object the ball should wear.
+std::unique_ptr<engine::Template> Model(const std::string& name) {
+    auto t = std::make_unique<engine::Template>();
+    t->data = nlohmann::json::parse(R"({"objects": [{"id": 1, "name": ")" + name + R"("}]})");
+    t->SetName(name);
+    return t;
+}
+
+TEST(BallSkin, TheBallWearsTheSelectedSkinAndChangesWithTheSelection) {
+    ShopWorld world;
+    auto first = Model("Skin0"), second = Model("Skin1");
+    world.Item("ball_0").ballModelTemplate = first.get();
+    world.Item("ball_1").ballModelTemplate = second.get();
+    world.Init();
+    std::vector<std::string> worn;
+    GameEvents::OnSkinChanged.Subscribe([&](engine::Ref<engine::SceneObject> m) { worn.push_back(m->Name()); });
+    auto& ball = engine::SceneObject::Create("Ball");
+    auto& skin = ball.AddComponent<BallSkinController>();
+    world.H().Step();
+    ASSERT_TRUE(skin._currentBallModel);
+    EXPECT_EQ(skin._currentBallModel->GetTransform().Parent(), &ball.GetTransform());
+    world.Item("ball_1").Unlock(false);
+    world.shop->SelectItem(std::string("ball_1"));
+    world.H().Step();
+    EXPECT_EQ(worn, (std::vector<std::string>{"Skin0", "Skin1"}));
+    EXPECT_EQ(ball.GetTransform().ChildCount(), 1u);
+    EXPECT_EQ(skin._currentBallModel->Name(), "Skin1");
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -15,9 +15,13 @@ const auto reg = engine::reflect::Register<SubShopItemUI, ShopItemUI>("SubShopIt
                      .Method("OnAdsUnlockButtonClick", &SubShopItemUI::OnAdsUnlockButtonClick);
 }
 
+// One cell template serves every page, so the button shows only on skins that are sold for
+// counted ads (a count to reach) and only until they are unlocked.
 void SubShopItemUI::UpdateUI() {
     ShopItemUI::UpdateUI();
-    if (adsUnlockButton && item()) adsUnlockButton->GetSceneObject().SetActive(!item()->IsUnlocked());
+    ShopItem* shown = item();
+    if (adsUnlockButton && shown)
+        adsUnlockButton->GetSceneObject().SetActive(!shown->IsUnlocked() && shown->adsWatchedTimeNeeded > 0);
 }
 
 SubShopItem* SubShopItemUI::GetSubShopItem() {

@@ -243,6 +243,8 @@ def shop():
                       "multiRewardedCountText": {"ref": multi_text["id"]},
                       "adsUnlockButton": {"ref": ads_button}, "adsTimeText": {"ref": ads_text["id"]}}
 
+    free_skin(t, root)
+
     controller["fields"] = {
         "shopViewCanvas": {"ref": referencer["id"]}, "shopItemUi": {"ref": cell["id"]}, "MultiPages": True,
         "items": [{"asset": f"Shop/Items/ball_{i}"} for i in range(len(SKINS))],
@@ -250,6 +252,35 @@ def shop():
                         "pages": [{"name": n, "index": i, "template": {"ref": page["id"]}}
                                   for i, n in enumerate(PAGE_NAMES)]}]}
     return {"objects": t.objects}
+
+
+def free_skin(t, root):
+    """The free-skin pop-up: its own canvas over the win screen, listening while active."""
+    popup = t.comp("UnlockSkinPopup")
+    canvas = t.add("FreeSkinCanvas", root, FULL, [
+        t.comp("engine.Canvas", {"renderMode": 0, "sortingOrder": 60}),
+        t.comp("engine.CanvasScaler", {"uiScaleMode": 1, "referenceResolution": [1080, 1920],
+                                       "matchWidthOrHeight": 0.5}), popup])
+    panel = t.add("Panel", canvas, FULL, [t.comp("engine.Image", {"color": [0, 0, 0, 0.75], "raycastTarget": True})],
+                  active=False)
+    label(t, "Title", panel, "FREE SKIN!", 84, "#FFD54A", rect((0.5, 0.5), (0.5, 0.5), (900, 120), (0, 560)))
+    t.add("Chest", panel, rect((0.5, 0.5), (0.5, 0.5), (480, 340), (0, 170)),
+          [t.comp("engine.Image", {"color": "#8D5A2B", "raycastTarget": False})])
+    t.add("ChestLid", panel, rect((0.5, 0.5), (0.5, 0.5), (520, 90), (0, 380)),
+          [t.comp("engine.Image", {"color": "#C98A3E", "raycastTarget": False})])
+    skin = t.comp("engine.Image", {"color": "#FFFFFF", "raycastTarget": False, "preserveAspect": True,
+                                   "sprite": {"asset": "Shop/Sprites/locked"}})
+    t.add("SkinImage", panel, rect((0.5, 0.5), (0.5, 0.5), (260, 260), (0, 170)), [skin])
+    get_id, _ = button(t, "GetSkinButton", panel, rect((0.5, 0.5), (0.5, 0.5), (560, 150), (0, -160)), "#27AE60",
+                       popup["id"], "OnClickedGetSkin")
+    label(t, "Label", get_id, "OPEN (AD)", 54)
+    no_id, _ = button(t, "NoThanksButton", panel, rect((0.5, 0.5), (0.5, 0.5), (420, 110), (0, -330)), "#7F8C8D",
+                      popup["id"], "OnClickedNoThanks")
+    label(t, "Label", no_id, "No thanks", 44)
+    go_id, _ = button(t, "ContinueButton", panel, rect((0.5, 0.5), (0.5, 0.5), (560, 150), (0, -480)), "#2E86DE",
+                      popup["id"], "OnTapToContinue")
+    label(t, "Label", go_id, "CONTINUE", 54)
+    popup["fields"] = {"skinImage": {"ref": skin["id"]}, "panel": {"ref": panel}}
 
 
 def outputs():

@@ -146,3 +146,74 @@ TEST(BallSkin, TheBallWearsTheSelectedSkinAndChangesWithTheSelection) {
 
 }  // namespace
 }  // namespace shop_test
+
+#include "shop/screens/UnlockSkinPopup.h"
+
+namespace shop_test {
+namespace {
+
+struct FreeSkinPopup : ::testing::Test {
+    ShopWorld world;
+    Shop::UnlockSkinPopup* popup = nullptr;
+    std::vector<std::string> raised;
+    void SetUp() override {
+        world.Init();
+        world.canvas->GetSceneObject().SetActive(false);
+        auto& object = engine::RectTransform::Create("FreeSkinPopup").GetSceneObject();
+        popup = &object.AddComponent<Shop::UnlockSkinPopup>();
+        popup->panel = &engine::SceneObject::Create("Panel", &object);
+        popup->panel->SetActive(false);
+        GameEvents::OnRewardedWatched.Subscribe([this] { raised.push_back("rewarded"); });
+        GameEvents::OnSkinUnlocked.Subscribe([this] { raised.push_back("skin"); });
+        GameEvents::FreeSkinOnClickedNoThanks.Subscribe([this] { raised.push_back("nothanks"); });
+        GameEvents::FreeSkinOnTapToContinue.Subscribe([this] { raised.push_back("continue"); });
+        ChannelAdsManager::showSkinPop = true;
+        GameEvents::FreeSkinOnShowPopup.Raise();
+    }
+};
+
+TEST_F(FreeSkinPopup, AWatchedAdWinsARewardedSkinAndContinuingOpensTheShopOnIt) {
+    EXPECT_TRUE(popup->panel->ActiveSelf());
+    device::Device::Activity().Log().Clear();
+    popup->OnClickedGetSkin();
+    popup->OnClickedGetSkin();  // a second tap while the ad is coming
+    world.H().Step(21);
+    EXPECT_EQ(device::Device::Activity().Log().Count("openAd"), 0u);
+    world.H().Step(120);
+    EXPECT_EQ(device::Device::Activity().Log().Count("openAd"), 1u);
+    ASSERT_TRUE(popup->_unlockedItem);
+    const std::string won = popup->_unlockedItem->id;
+    EXPECT_EQ(popup->_unlockedItem->pageIndex, 1);
+    EXPECT_TRUE(popup->_unlockedItem->IsNewlyUnlocked());
+    EXPECT_EQ(raised, (std::vector<std::string>{"rewarded", "skin"}));
+    EXPECT_FALSE(ChannelAdsManager::showSkinPop);
+
+    popup->OnTapToContinue();
+    world.H().Step(3);
+    EXPECT_FALSE(popup->panel->ActiveSelf());
+    EXPECT_TRUE(world.shop->IsOpen());
+    EXPECT_EQ(world.Pages().CurrentPage(), 2);
+    EXPECT_EQ(world.shop->GetSelectedItem()->id, won);
+    EXPECT_EQ(raised.back(), "continue");
+}
+
+TEST_F(FreeSkinPopup, DecliningUnlocksNothingAndLetsTheWinScreenGoOn) {
+    popup->OnClickedNoThanks();
+    EXPECT_FALSE(popup->panel->ActiveSelf());
+    EXPECT_EQ(raised, std::vector<std::string>{"nothanks"});
+    EXPECT_FALSE(ChannelAdsManager::showSkinPop);
+    EXPECT_FALSE(StoredUnlocked("ball_3"));
+    EXPECT_FALSE(StoredUnlocked("ball_4"));
+}
+
+TEST_F(FreeSkinPopup, AnAdWithoutRewardLeavesThePopupOffered) {
+    device::Device::Activity().ScriptResult("box_mfzs", device::AdResult::False, 3);
+    popup->OnClickedGetSkin();
+    world.H().Step(60);
+    EXPECT_FALSE(popup->_unlockedItem);
+    EXPECT_TRUE(raised.empty());
+    EXPECT_FALSE(popup->AdPending());  // the player may try again
+}
+
+}  // namespace
+}  // namespace shop_test

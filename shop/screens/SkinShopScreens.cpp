@@ -1,0 +1,122 @@
+#include "shop/screens/SkinShopScreens.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "framework/sequences/Sequence.h"
+#include "framework/ui/AdjustGridLayoutCellSize.h"
+#include "game/basics/ExtensionMethods.h"
+#include "game/basics/GameEvents.h"
+#include "game/basics/InventoryManager.h"
+#include "game/basics/SkinShop.h"
+#include "shop/screens/UnlockRandomItemCoins.h"
+#include "shop/skins/SubShopController.h"
+#include "shop/skins/SubShopItem.h"
+
+namespace Velkor::ZUL::Shop {
+
+namespace {
+const auto regSticker = engine::reflect::Register<SkinNotificationSticker, NotificationSticker>("SkinNotificationSticker")
+                            .Field("unlockRandomItemCoins", &SkinNotificationSticker::unlockRandomItemCoins);
+const auto regMoney = engine::reflect::Register<ShopViewMoneyDisplay, engine::Behaviour>("ShopViewMoneyDisplay")
+                          .Field("moneyText", &ShopViewMoneyDisplay::moneyText)
+                          .Method("OnCoinAmountChanged_Fake", &ShopViewMoneyDisplay::OnCoinAmountChanged_Fake);
+const auto regTitle = engine::reflect::Register<ShopPageTitleLocalize, engine::Behaviour>("ShopPageTitleLocalize")
+                          .Field("_text", &ShopPageTitleLocalize::_text);
+const auto regHome = engine::reflect::Register<HomeSkinButtonDisplay, engine::Behaviour>("HomeSkinButtonDisplay")
+                         .Field("_skinImage", &HomeSkinButtonDisplay::_skinImage)
+                         .Method("ChangeSkin", &HomeSkinButtonDisplay::ChangeSkin);
+
+const char* const PageTitles[] = {"经典款", "运动款", "稀有款", "珍藏款"};
+}  // namespace
+
+void SkinNotificationSticker::Start() { OnCoinAmountChanged(InventoryManager::CoinAmount()); }
+
+void SkinNotificationSticker::OnEnable() {
+    subscriptions_.Add(GameEvents::OnSkinUnlocked, [this] { OnSkinUnlocked(); });
+    subscriptions_.Add(GameEvents::OnCoinAmountChanged, [this](int amount) { OnCoinAmountChanged(amount); });
+    subscriptions_.Add(GameEvents::OnOpenShop, [this] { OnOpenShop(); });
+    subscriptions_.Add(GameEvents::OnCloseShop, [this] { OnCloseShop(); });
+}
+
+void SkinNotificationSticker::OnDisable() { subscriptions_.Clear(); }
+
+void SkinNotificationSticker::OnCoinAmountChanged(int amount) {
+    const int price = unlockRandomItemCoins ? unlockRandomItemCoins->SkinPrice() : 0;
+    if (amount < price) Hide();
+    else Show();
+}
+
+void ShopViewMoneyDisplay::OnEnable() {
+    OnCoinAmountChanged(InventoryManager::CoinAmount());
+    subscriptions_.Add(GameEvents::OnCoinAmountChanged, [this](int amount) { OnCoinAmountChanged(amount); });
+}
+
+void ShopViewMoneyDisplay::OnDisable() { subscriptions_.Clear(); }
+
+void ShopViewMoneyDisplay::OnCoinAmountChanged(int amount) {
+    if (moneyText) moneyText->text = std::to_string(amount);
+}
+
+bool ShopPageTitleLocalize::GetTermFromPageIndex(int index, std::string& term) {
+    if (index < 0 || index >= int(std::size(PageTitles))) {
+        engine::Debug::LogError("Unknown page index for translating title.");
+        return false;
+    }
+    term = PageTitles[index];
+    return true;
+}
+
+void ShopPageTitleLocalize::Awake() {
+    if (!_text) _text = GetSceneObject().GetComponent<engine::Text>();
+}
+
+void ShopPageTitleLocalize::OnEnable() {
+    if (!_shopController) _shopController = dynamic_cast<SubShopController*>(SkinShop::Service());
+    if (!_shopController) return;
+    pageListener_ = _shopController->OnShopPageChange.AddListener([this](int page) { OnShopPageChange(page); });
+    openListener_ = _shopController->OnOpenShop.Subscribe([this] { OnOpenShop(); });
+}
+
+void ShopPageTitleLocalize::OnDisable() {
+    if (!_shopController) return;
+    _shopController->OnShopPageChange.RemoveListener(pageListener_);
+    _shopController->OnOpenShop.Unsubscribe(openListener_);
+}
+
+void ShopPageTitleLocalize::OnOpenShop() {
+    ShopPage* page = _shopController ? _shopController->GetCurrentPage() : nullptr;
+    if (page) ShowTitle(page->index);
+}
+
+void ShopPageTitleLocalize::OnShopPageChange(int pageIndex) { ShowTitle(pageIndex); }
+
+void ShopPageTitleLocalize::ShowTitle(int pageIndex) {
+    std::string term;
+    if (_text && GetTermFromPageIndex(pageIndex, term)) _text->text = term;
+}
+
+void HomeSkinButtonDisplay::Awake() {
+    if (!_skinImage) _skinImage = GetSceneObject().GetComponent<engine::Image>();
+    if (_skinImage) _skinImage->sprite.Reset();
+}
+
+void HomeSkinButtonDisplay::Start() {
+    auto* shop = dynamic_cast<SubShopController*>(SkinShop::Service());
+    if (shop)
+        for (SubShopItem* item : shop->GetAllSubShopItem())
+            if (item) _availableSkins.push_back(item->GetSpriteFor(ShopItemStatus::Unlocked));
+    ChangeSkin();
+}
+
+void HomeSkinButtonDisplay::ChangeSkin() {
+    if (_availableSkins.empty()) return;
+    engine::Ref<engine::Sprite> taken = _ExtensionMethods::PopRandomElement(_availableSkins);
+    if (_currentSkin) _availableSkins.push_back(_currentSkin);
+    _currentSkin = taken;
+    if (_skinImage) _skinImage->sprite = taken;
+}
+
+}  // namespace Velkor::ZUL::Shop

@@ -1,0 +1,92 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/basics/GameEvent.h"
+#include "game/screens/NotificationSticker.h"
+
+namespace engine {
+class Image;
+class Sprite;
+class Text;
+}  // namespace engine
+
+namespace Velkor::ZUL::Shop {
+
+class SubShopController;
+class UnlockRandomItemCoins;
+
+// The shop button's "new" sticker: up while the next coin skin is affordable and after
+// every skin unlock, down when the shop closes.
+class SkinNotificationSticker : public NotificationSticker {
+public:
+    engine::Ref<UnlockRandomItemCoins> unlockRandomItemCoins;
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnCoinAmountChanged(int amount);
+    void OnSkinUnlocked() { Show(); }
+    void OnCloseShop() { Hide(); }
+    void OnOpenShop() {}
+
+private:
+    GameEventSubscriptions subscriptions_;
+};
+
+// The wallet, as the shop shows it.
+class ShopViewMoneyDisplay : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> moneyText;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnCoinAmountChanged(int amount);
+    void OnCoinAmountChanged_Fake(int amount) { OnCoinAmountChanged(amount); }
+
+private:
+    GameEventSubscriptions subscriptions_;
+};
+
+// The shown page's title, in the game's language.
+class ShopPageTitleLocalize : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> _text;
+    static inline engine::Ref<SubShopController> _shopController;
+
+    static bool GetTermFromPageIndex(int index, std::string& term);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override { OnOpenShop(); }
+    void OnOpenShop();
+    void OnShopPageChange(int pageIndex);
+
+private:
+    void ShowTitle(int pageIndex);
+    int pageListener_ = 0;
+    int openListener_ = 0;
+};
+
+// The home screen's shop button wears one of the skins, picked at random.
+class HomeSkinButtonDisplay : public engine::Behaviour {
+public:
+    engine::Ref<engine::Image> _skinImage;
+    engine::Ref<engine::Sprite> _currentSkin;
+    std::vector<engine::Ref<engine::Sprite>> _availableSkins;
+
+    void Awake() override;
+    void Start() override;
+    void ChangeSkin();
+};
+
+// A page's grid is measured again once it has been shown, when its size is final.
+class FixPageLayout : public engine::Behaviour {
+public:
+    void Start() override;
+};
+
+}  // namespace Velkor::ZUL::Shop

@@ -34,6 +34,8 @@ SKINS = [
     ("#E5E4E2", 3, NORMAL, 2, 6),
 ]
 PAGE_NAMES = ["经典款", "运动款", "稀有款", "珍藏款"]
+PAGE_COLOURS = ["#2E3A59", "#21543F", "#5A2E59", "#59432E"]
+PAGE_GRADIENTS = ["#3D4C73", "#2E7356", "#733D73", "#73573D"]
 SKIN_PRICES = [200, 400, 600, 800, 1000, 1500, 2000]
 
 
@@ -158,8 +160,15 @@ def shop():
         t.comp("engine.Canvas", {"renderMode": 0, "sortingOrder": 50}),
         t.comp("engine.CanvasScaler", {"uiScaleMode": 1, "referenceResolution": [1080, 1920],
                                        "matchWidthOrHeight": 0.5}), group, referencer], active=False)
-    t.add("Background", canvas, FULL, [t.comp("engine.Image", {"color": "#2E3A59"})])
+    background = t.comp("engine.Image", {"color": PAGE_COLOURS[0]})
+    t.add("Background", canvas, FULL, [background])
+    gradient = t.comp("engine.Image", {"color": PAGE_GRADIENTS[0], "raycastTarget": False})
+    t.add("BackgroundGradient", canvas, rect((0, 0), (1, 0.25)), [gradient])
     header = t.add("Header", canvas, rect((0, 0.6), (1, 1)), [t.comp("engine.Image", {"color": "#3D4C73"})])
+    money = t.comp("engine.Text", {"text": "0", "fontSize": 52, "alignment": 3, "color": "#FFD54A",
+                                   "raycastTarget": False})
+    t.add("Coins", header, rect((0, 1), (0, 1), (400, 100), (240, -90)), [money, t.comp("ShopViewMoneyDisplay", {
+        "moneyText": {"ref": money["id"]}})])
     preview = t.comp("engine.Image", {"color": "#FFFFFF", "raycastTarget": False, "preserveAspect": True})
     t.add("SelectedPreview", header, rect((0.5, 0.5), (0.5, 0.5), (360, 360), (0, -20)), [preview])
     count = t.comp("engine.Text", {"text": "0/0", "fontSize": 48, "alignment": 4, "color": "#FFFFFF",
@@ -168,6 +177,10 @@ def shop():
     close_id, _ = button(t, "CloseButton", header, rect((1, 1), (1, 1), (120, 120), (-90, -90)), "#F0463C",
                          controller["id"], "CloseShop")
     label(t, "Label", close_id, "X", 56)
+    t.objects[[o["id"] for o in t.objects].index(canvas)]["components"].append(t.comp("DynamicColorController", {
+        "colorTransitionTime": 0.5, "background": {"ref": background["id"]},
+        "backgroundGradient": {"ref": gradient["id"]}, "pageColors": PAGE_COLOURS,
+        "pageColorsGradient": PAGE_GRADIENTS}))
     referencer["fields"] = {"NbItemsUnlockedText": {"ref": count["id"]},
                             "SelectedItemPreviewImage": {"ref": preview["id"]}}
 

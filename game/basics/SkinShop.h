@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 
@@ -40,6 +41,8 @@ public:
     // changes (the handler gets the new id; the token removes it).
     virtual SkinItem* GetSkin(const std::string&) { return nullptr; }
     virtual SkinItem* GetSelectedSkin() { return nullptr; }
+    // Every skin, in the shop's order.
+    virtual std::vector<SkinItem*> AllSkins() { return {}; }
     virtual int SubscribeItemSelected(std::function<void(const std::string&)>) { return 0; }
     virtual void UnsubscribeItemSelected(int) {}
 

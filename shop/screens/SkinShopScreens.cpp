@@ -25,9 +25,6 @@ const auto regMoney = engine::reflect::Register<ShopViewMoneyDisplay, engine::Be
                           .Method("OnCoinAmountChanged_Fake", &ShopViewMoneyDisplay::OnCoinAmountChanged_Fake);
 const auto regTitle = engine::reflect::Register<ShopPageTitleLocalize, engine::Behaviour>("ShopPageTitleLocalize")
                           .Field("_text", &ShopPageTitleLocalize::_text);
-const auto regHome = engine::reflect::Register<HomeSkinButtonDisplay, engine::Behaviour>("HomeSkinButtonDisplay")
-                         .Field("_skinImage", &HomeSkinButtonDisplay::_skinImage)
-                         .Method("ChangeSkin", &HomeSkinButtonDisplay::ChangeSkin);
 
 const char* const PageTitles[] = {"经典款", "运动款", "稀有款", "珍藏款"};
 }  // namespace
@@ -96,27 +93,6 @@ void ShopPageTitleLocalize::OnShopPageChange(int pageIndex) { ShowTitle(pageInde
 void ShopPageTitleLocalize::ShowTitle(int pageIndex) {
     std::string term;
     if (_text && GetTermFromPageIndex(pageIndex, term)) _text->text = term;
-}
-
-void HomeSkinButtonDisplay::Awake() {
-    if (!_skinImage) _skinImage = GetSceneObject().GetComponent<engine::Image>();
-    if (_skinImage) _skinImage->sprite.Reset();
-}
-
-void HomeSkinButtonDisplay::Start() {
-    auto* shop = dynamic_cast<SubShopController*>(SkinShop::Service());
-    if (shop)
-        for (SubShopItem* item : shop->GetAllSubShopItem())
-            if (item) _availableSkins.push_back(item->GetSpriteFor(ShopItemStatus::Unlocked));
-    ChangeSkin();
-}
-
-void HomeSkinButtonDisplay::ChangeSkin() {
-    if (_availableSkins.empty()) return;
-    engine::Ref<engine::Sprite> taken = _ExtensionMethods::PopRandomElement(_availableSkins);
-    if (_currentSkin) _availableSkins.push_back(_currentSkin);
-    _currentSkin = taken;
-    if (_skinImage) _skinImage->sprite = taken;
 }
 
 }  // namespace Velkor::ZUL::Shop

@@ -71,18 +71,6 @@ private:
     int openListener_ = 0;
 };
 
-// The home screen's shop button wears one of the skins, picked at random.
-class HomeSkinButtonDisplay : public engine::Behaviour {
-public:
-    engine::Ref<engine::Image> _skinImage;
-    engine::Ref<engine::Sprite> _currentSkin;
-    std::vector<engine::Ref<engine::Sprite>> _availableSkins;
-
-    void Awake() override;
-    void Start() override;
-    void ChangeSkin();
-};
-
 // A page's grid is measured again once it has been shown, when its size is final.
 class FixPageLayout : public engine::Behaviour {
 public:

@@ -17,7 +17,9 @@ const auto reg = engine::reflect::Register<SubShopController, ShopController>("S
                      .Method("OpenShop", &SubShopController::OpenShop)
                      .Method("CloseShop", &SubShopController::CloseShop)
                      .Method("OpenShopOnPage", &SubShopController::OpenShopOnPage)
-                     .Method("UnlockAllShopItemsPerPage", &SubShopController::UnlockAllShopItemsPerPage);
+                     .Method("UnlockAllShopItemsPerPage", &SubShopController::UnlockAllShopItemsPerPage)
+                     .Method("UnlockAllSkins", &SubShopController::UnlockAllSkins)
+                     .Method("LockAllItemsButFirst", &SubShopController::LockAllItemsButFirst);
 }  // namespace
 
 Velkor::Services::ServiceStatus SubShopController::Init() {
@@ -114,9 +116,28 @@ void SubShopController::UnlockAllShopItemsPerPage(int pageIndex) {
     for (ShopItem* item : LockedOf(pageIndex)) item->Unlock(true);
 }
 
+void SubShopController::UnlockAllSkins() {
+    for (const auto& item : items)
+        if (item) item->Unlock(true);
+}
+
+void SubShopController::LockAllItemsButFirst() {
+    if (items.empty()) return;
+    for (ShopCategory& category : categories) SelectDefaultItem(&category);
+    for (size_t i = 1; i < items.size(); ++i)
+        if (items[i]) items[i]->Lock();
+}
+
 SkinItem* SubShopController::GetSkin(const std::string& id) { return GetSubShopItem(id); }
 
 SkinItem* SubShopController::GetSelectedSkin() { return GetSelectedItem(static_cast<const ShopCategory*>(nullptr)); }
+
+std::vector<SkinItem*> SubShopController::AllSkins() {
+    std::vector<SkinItem*> all;
+    for (SubShopItem* item : GetAllSubShopItem())
+        if (item) all.push_back(item);
+    return all;
+}
 
 int SubShopController::SubscribeItemSelected(std::function<void(const std::string&)> handler) {
     return OnItemSelected.AddListener(std::move(handler));

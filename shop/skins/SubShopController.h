@@ -33,9 +33,14 @@ public:
     SkinItem* GetRandomUnlockableSkin(int pageIndex) override;
     ShopItem* UnlockRandomSkin(int pageIndex);
     void UnlockAllShopItemsPerPage(int pageIndex);
+    // The debug panel's skin actions: every skin unlocked with its badge; every skin but
+    // the list's first locked again, each category back on its default skin.
+    void UnlockAllSkins();
+    void LockAllItemsButFirst();
 
     SkinItem* GetSkin(const std::string& id) override;
     SkinItem* GetSelectedSkin() override;
+    std::vector<SkinItem*> AllSkins() override;
     int SubscribeItemSelected(std::function<void(const std::string&)> handler) override;
     void UnsubscribeItemSelected(int token) override;
 

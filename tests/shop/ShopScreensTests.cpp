@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "game/basics/InventoryManager.h"
 #include "shop/screens/DynamicColorController.h"
+#include "game/screens/HomeSkinButtonDisplay.h"
 #include "shop/screens/SkinShopScreens.h"
 #include "shop/views/ShopMaterialPaletteAsset.h"
 
@@ -82,7 +83,7 @@ TEST(HomeSkinButton, ItShowsOneOfTheSkinsAndChangesToAnother) {
     world.Init();
     auto& object = engine::RectTransform::Create("ShopButton").GetSceneObject();
     auto& image = object.AddComponent<engine::Image>();
-    auto& display = object.AddComponent<Shop::HomeSkinButtonDisplay>();
+    auto& display = object.AddComponent<HomeSkinButtonDisplay>();
     world.H().Step();
     ASSERT_TRUE(image.sprite);
     engine::Sprite* first = image.sprite.Get();

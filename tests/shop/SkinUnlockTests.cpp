@@ -217,3 +217,23 @@ TEST_F(FreeSkinPopup, AnAdWithoutRewardLeavesThePopupOffered) {
 
 }  // namespace
 }  // namespace shop_test
+
+#include "engine/reflect/Reflect.h"
+
+namespace shop_test {
+namespace {
+
+TEST(DebugSkinActions, UnlockAllThenLockAllButTheFirst) {
+    ShopWorld world;
+    world.Init();
+    ASSERT_TRUE(engine::reflect::Invoke(*world.shop, "UnlockAllSkins"));
+    for (const auto& spec : GameLikeItems()) EXPECT_TRUE(StoredUnlocked(spec.id)) << spec.id;
+    EXPECT_TRUE(world.Item("ball_5").IsNewlyUnlocked());
+    world.Item("ball_5").Select();
+    ASSERT_TRUE(engine::reflect::Invoke(*world.shop, "LockAllItemsButFirst"));
+    for (const auto& spec : GameLikeItems()) EXPECT_EQ(StoredUnlocked(spec.id), spec.id == "ball_0") << spec.id;
+    EXPECT_EQ(world.shop->GetSelectedItem()->id, "ball_0");
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -19,6 +19,7 @@
 #include "framework/ui/AdjustGridLayoutCellSize.h"
 #include "monetization/channel/ChannelAdsManager.h"
 #include "shop/items/ShopItem.h"
+#include "shop/renderers/ShopRendererController.h"
 #include "shop/items/ShopStore.h"
 #include "shop/views/CategoryScrollViewManager.h"
 #include "shop/views/ShopItemUI.h"
@@ -82,6 +83,9 @@ ShopController* ShopController::Existing() { return engine::FindObjectOfType<Sho
 void ShopController::Awake() { SetInstance(this); }
 
 void ShopController::BaseInit() {
+    // The shop draws its items as pictures: the preview renderer is made and removed again.
+    if (auto* renderer = renderer3D()) engine::DestroyImmediate(renderer->GetSceneObject());
+    _renderer3D.Reset();
     isInitialized_ = false;
     std::erase_if(items, [](const engine::Ref<ShopItem>& item) { return !item || item->id.empty(); });
     UpdateRefs();
@@ -365,6 +369,11 @@ void ShopController::OpenShopOnCategory(const std::string& category, int page) {
 void ShopController::CloseShop() {
     if (shopViewCanvas) shopViewCanvas->CloseShopAnimated();
     ChannelAdsManager::showBanner();
+}
+
+ShopRendererController* ShopController::renderer3D() {
+    if (!_renderer3D) _renderer3D = ShopRendererController::GetOrCreateRenderer("ShopRenderer", true, false, true);
+    return _renderer3D.Get();
 }
 
 ShopItem* ShopController::GetItem(const std::string& id) const {

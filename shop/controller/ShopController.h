@@ -20,6 +20,7 @@ namespace Velkor::ZUL::Shop {
 class CategoryScrollViewManager;
 class ShopItem;
 class ShopItemUI;
+class ShopRendererController;
 class ShopViewCanvasReferencer;
 
 // Owns the shop: its items, categories and pages, each category's selection, the screen's
@@ -66,6 +67,9 @@ public:
     std::string activeCategory;
 
     bool IsInitialized() const { return isInitialized_; }
+    // The shop's preview renderer "ShopRenderer", made when missing.
+    ShopRendererController* renderer3D();
+    engine::Ref<ShopRendererController> _renderer3D;
 
     virtual void BaseInit();
     void OnEnable() override;

@@ -2,18 +2,14 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Texture.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/sequences/Sequence.h"
 #include "framework/ui/AdjustGridLayoutCellSize.h"
-#include "game/basics/ExtensionMethods.h"
 #include "game/basics/GameEvents.h"
 #include "game/basics/InventoryManager.h"
 #include "game/basics/SkinShop.h"
 #include "shop/screens/UnlockRandomItemCoins.h"
 #include "shop/skins/SubShopController.h"
-#include "shop/skins/SubShopItem.h"
 
 namespace Velkor::ZUL::Shop {
 

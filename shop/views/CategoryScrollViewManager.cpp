@@ -1,12 +1,20 @@
 #include "shop/views/CategoryScrollViewManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "analytics/events/CommonEvents.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PagedRect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "shop/controller/ShopController.h"
 #include "shop/items/ShopCategory.h"
+#include "shop/views/ShopCategoryToggleButton.h"
 
 namespace Velkor::ZUL::Shop {
 
@@ -17,6 +25,7 @@ const auto reg =
         .Field("pagedRect", &CategoryScrollViewManager::pagedRect)
         .Field("togglesBG", &CategoryScrollViewManager::togglesBG)
         .Field("togglesHolder", &CategoryScrollViewManager::togglesHolder)
+        .Field("toggleButtonTemplate", &CategoryScrollViewManager::toggleButtonTemplate)
         .Field("moveCategoryScrollViewDownIfCategoriesEnabled",
                &CategoryScrollViewManager::moveCategoryScrollViewDownIfCategoriesEnabled)
         .Field("categoryScrollviewOffset", &CategoryScrollViewManager::categoryScrollviewOffset)
@@ -67,6 +76,24 @@ void CategoryScrollViewManager::CreateUI() {
     if (auto* rect = dynamic_cast<engine::RectTransform*>(&GetSceneObject().GetTransform())) {
         const bool down = controller->useCategories && moveCategoryScrollViewDownIfCategoriesEnabled;
         rect->SetOffsetMax({rect->OffsetMax().x, down ? -categoryScrollviewOffset : 0.f});
+    }
+    if (!controller->useCategories || !togglesHolder) return;
+    std::vector<ShopCategoryToggleButton*> buttons;
+    for (size_t i = 0; i < togglesHolder->ChildCount(); ++i)
+        if (auto* b = togglesHolder->GetChild(i)->GetSceneObject().GetComponent<ShopCategoryToggleButton>()) buttons.push_back(b);
+    const size_t count = controller->categories.size();
+    for (size_t i = count; i < buttons.size(); ++i) engine::DestroyImmediate(buttons[i]->GetSceneObject());
+    buttons.resize(std::min(buttons.size(), count));
+    for (size_t i = 0; i < count; ++i) {
+        if (i >= buttons.size()) {
+            if (!toggleButtonTemplate) return;
+            buttons.push_back(engine::Instantiate(*toggleButtonTemplate, togglesHolder.Get()));
+        }
+        ShopCategoryToggleButton& button = *buttons[i];
+        const ShopCategory& shown = controller->categories[i];
+        if (button.LogoImg) button.LogoImg->sprite = shown.toggleButtonSprite;
+        button.index = int(i);
+        button.UpdateUI(category && shown.name == category->name);
     }
 }
 

@@ -13,6 +13,7 @@ class Text;
 namespace Velkor::ZUL::Shop {
 
 struct ShopCategory;
+class ShopCategoryToggleButton;
 
 // The view of one category: a paged container with one page view per page and the title.
 class CategoryScrollViewManager : public engine::Behaviour {
@@ -21,6 +22,7 @@ public:
     engine::Ref<engine::PagedRect> pagedRect;
     engine::Ref<engine::SceneObject> togglesBG;
     engine::Ref<engine::RectTransform> togglesHolder;
+    engine::Ref<ShopCategoryToggleButton> toggleButtonTemplate;
     bool moveCategoryScrollViewDownIfCategoriesEnabled = true;
     float categoryScrollviewOffset = 55.f;
     // Borrowed from the controller's list, which outlives its views.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShopFixture.h"
+#include "engine/ui/Image.h"
 #include "framework/events/EventDispatcher.h"
 
 namespace shop_test {
@@ -124,6 +125,50 @@ TEST_F(ShopStart, AnUnlockIsReportedOnceAndALockGivesTheSelectionBack) {
 TEST(ShopCategoryKeys, NamesBecomeLowerCaseKeysWithUnderscores) {
     EXPECT_EQ(Shop::ShopCategory("Main", nullptr).saveKey, "main");
     EXPECT_EQ(Shop::ShopCategory("My Balls", nullptr).saveKey, "my_balls");
+}
+
+}  // namespace
+}  // namespace shop_test
+
+#include "shop/views/ShopCategoryToggleButton.h"
+
+namespace shop_test {
+namespace {
+
+TEST(ShopCategories, TwoCategoriesGetTwoTabsAndSwitchingRaisesTheirPage) {
+    ShopWorld world;
+    auto& view = *world.shop->categories.front().template_;
+    auto& row = engine::RectTransform::Create("tabs", &view.GetSceneObject());
+    view.togglesBG = &row.GetSceneObject();
+    view.togglesHolder = &row;
+    auto& tab = engine::RectTransform::Create("tab", &engine::SceneObject::Create("tabTemplates")).GetSceneObject();
+    view.toggleButtonTemplate = &tab.AddComponent<Shop::ShopCategoryToggleButton>();
+    view.toggleButtonTemplate->LogoSelectedMat = {1, 0, 0};
+    view.toggleButtonTemplate->LogoImg = &tab.AddComponent<engine::Image>();
+    world.shop->useCategories = true;
+    Shop::ShopCategory second("My Balls", world.shop->categories.front().template_);
+    second.pages = world.shop->categories.front().pages;
+    world.shop->categories.push_back(second);
+    world.Item("ball_7").categoryName = "My Balls";
+    world.Init();
+
+    auto& mainView = *world.shop->categories[0].instance;
+    ASSERT_EQ(mainView.togglesHolder->ChildCount(), 2u);
+    auto* first = mainView.togglesHolder->GetChild(0)->GetSceneObject().GetComponent<Shop::ShopCategoryToggleButton>();
+    auto* other = mainView.togglesHolder->GetChild(1)->GetSceneObject().GetComponent<Shop::ShopCategoryToggleButton>();
+    EXPECT_EQ(first->LogoImg->color.g, 0.f);  // the shown category's tab in its selected look
+    EXPECT_EQ(other->LogoImg->color.g, 1.f);
+    EXPECT_EQ(Shop::ShopStore::GetString("VelkorShopSelectedItem-my_balls"), "ball_7");
+
+    std::vector<int> categories, pages;
+    world.shop->OnShopCategoryChange.AddListener([&](int i) { categories.push_back(i); });
+    world.shop->OnShopPageChange.AddListener([&](int i) { pages.push_back(i); });
+    other->OnClick();
+    EXPECT_EQ(world.shop->GetActiveCategory()->name, "My Balls");
+    EXPECT_EQ(categories, std::vector<int>{1});
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.back(), 0);
+    EXPECT_FALSE(mainView.GetSceneObject().ActiveSelf());
 }
 
 }  // namespace

@@ -155,11 +155,12 @@ def shop():
     t.objects[0]["components"].append(controller)
 
     group = t.comp("engine.CanvasGroup", {"alpha": 1, "interactable": True, "blocksRaycasts": True})
+    animator = t.comp("engine.Animator", {"controller": {"asset": "Prefabs/Shop/Animations/Shop"}})
     referencer = t.comp("Velkor.ZUL.Shop.ShopViewCanvasReferencer")
     canvas = t.add("ShopCanvas", root, FULL, [
         t.comp("engine.Canvas", {"renderMode": 0, "sortingOrder": 50}),
         t.comp("engine.CanvasScaler", {"uiScaleMode": 1, "referenceResolution": [1080, 1920],
-                                       "matchWidthOrHeight": 0.5}), group, referencer], active=False)
+                                       "matchWidthOrHeight": 0.5}), group, animator, referencer], active=False)
     background = t.comp("engine.Image", {"color": PAGE_COLOURS[0]})
     t.add("Background", canvas, FULL, [background])
     gradient = t.comp("engine.Image", {"color": PAGE_GRADIENTS[0], "raycastTarget": False})
@@ -181,7 +182,7 @@ def shop():
         "colorTransitionTime": 0.5, "background": {"ref": background["id"]},
         "backgroundGradient": {"ref": gradient["id"]}, "pageColors": PAGE_COLOURS,
         "pageColorsGradient": PAGE_GRADIENTS}))
-    referencer["fields"] = {"NbItemsUnlockedText": {"ref": count["id"]},
+    referencer["fields"] = {"animator": {"ref": animator["id"]}, "NbItemsUnlockedText": {"ref": count["id"]},
                             "SelectedItemPreviewImage": {"ref": preview["id"]}}
 
     # The buttons under the pages: coins on the coin page, an ad on the rewarded page.
@@ -296,8 +297,36 @@ def free_skin(t, root):
     popup["fields"] = {"skinImage": {"ref": skin["id"]}, "panel": {"ref": panel}}
 
 
+FADE = 0.25
+
+
+def fade_clip(start, end, event=None):
+    clip = {"type": "engine.AnimationClip", "fields": {"length": FADE, "tracks": [{
+        "path": "", "property": "alpha", "component": "engine.CanvasGroup",
+        "curve": {"keys": [{"time": 0, "value": start}, {"time": FADE, "value": end}]}}]}}
+    if event:
+        clip["fields"]["events"] = [{"time": FADE, "function": event}]
+    return clip
+
+
+def shop_animator():
+    """The shop screen fades in each time it is shown; "Close" fades it out, and the end of
+    the fade hides the screen (its CloseShop)."""
+    clips = "Prefabs/Shop/Animations/"
+    return {"type": "engine.AnimatorController", "fields": {
+        "parameters": [{"name": "Open", "type": "Trigger"}, {"name": "Close", "type": "Trigger"}],
+        "layers": [{"name": "Screen", "defaultState": "Opening", "states": [
+            {"name": "Opening", "clip": {"asset": clips + "ShopOpen"},
+             "transitions": [{"to": "Closing", "conditions": [{"mode": "If", "parameter": "Close"}]}]},
+            {"name": "Closing", "clip": {"asset": clips + "ShopClose"},
+             "transitions": [{"to": "Opening", "conditions": [{"mode": "If", "parameter": "Open"}]}]}]}]}}
+
+
 def outputs():
-    files = {"Shop/Sprites/locked.png": png("#5A5A5A")}
+    files = {"Shop/Sprites/locked.png": png("#5A5A5A"),
+             "Prefabs/Shop/Animations/ShopOpen.json": dump(fade_clip(0, 1)),
+             "Prefabs/Shop/Animations/ShopClose.json": dump(fade_clip(1, 0, "CloseShop")),
+             "Prefabs/Shop/Animations/Shop.json": dump(shop_animator())}
     for i, skin in enumerate(SKINS):
         files[f"Shop/Items/ball_{i}.json"] = dump(item(i, skin))
         files[f"Shop/Sprites/ball_{i}.png"] = png(skin[0])

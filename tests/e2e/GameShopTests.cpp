@@ -51,6 +51,9 @@ TEST(GameShop, TheShopButtonOpensTheShopAndACoinPurchaseDressesTheBall) {
     ASSERT_TRUE(game.Tap("Shop/ShopCanvas/Header/CloseButton"));
     h.Step(2);
     EXPECT_FALSE(shop.IsOpen());
+    EXPECT_TRUE(shop.shopViewCanvas->GetSceneObject().ActiveSelf()) << "the screen fades out first";
+    h.Advance(0.4);
+    EXPECT_FALSE(shop.shopViewCanvas->GetSceneObject().ActiveSelf());
     ASSERT_TRUE(skin->_currentBallModel);
     EXPECT_NE(skin->_currentBallModel->Name().find("Ball_" + won.substr(5)), std::string::npos);
 }

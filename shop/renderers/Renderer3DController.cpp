@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Statics.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
@@ -25,6 +26,8 @@ const auto reg = engine::reflect::Register<Renderer3DController, engine::Behavio
                      .Field("forceObjectRotationOnEverySnap", &Renderer3DController::forceObjectRotationOnEverySnap)
                      .Field("useSpecificLayer", &Renderer3DController::useSpecificLayer)
                      .Field("rendererLayer", &Renderer3DController::rendererLayer);
+
+const engine::StaticReset reset_([] { Renderer3DController::currentRenderersCount = 0; });
 
 engine::RawImage* DisplayOf(const engine::Ref<engine::RectTransform>& rect) {
     return rect ? rect->GetSceneObject().GetComponent<engine::RawImage>() : nullptr;

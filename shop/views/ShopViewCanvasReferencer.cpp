@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Statics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/services/ServicesManager.h"
@@ -25,6 +26,8 @@ const auto reg =
         .Field("animator", &ShopViewCanvasReferencer::animator)
         .Field("shopItemUi", &ShopViewCanvasReferencer::shopItemUi)
         .Method("CloseShop", &ShopViewCanvasReferencer::CloseShop);
+
+const engine::StaticReset reset_([] { ShopAnalyticsEvents::lastOpenedMenuTime = 0.f; });
 
 A::AnalyticsCenter* ReadyAnalytics() {
     auto* services = Velkor::Services::ServicesManager::Instance();

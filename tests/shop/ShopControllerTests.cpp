@@ -37,9 +37,9 @@ TEST_F(ShopStart, AFreshStartUnlocksAndSelectsTheFirstSkinAndReportsItOnce) {
         property |= p.name == "shop item Main" && p.value == "string:ball_0";
     EXPECT_TRUE(property);
     EXPECT_TRUE(world.shop->IsInitialized());
-    for (const auto& spec : GameLikeItems()) {
-        if (spec.id == "ball_0") continue;
-        EXPECT_EQ(world.Item(spec.id).status(), Status::Locked) << spec.id;
+    for (const auto& row : GameLikeItems()) {
+        if (row.id == "ball_0") continue;
+        EXPECT_EQ(world.Item(row.id).status(), Status::Locked) << row.id;
     }
 }
 

@@ -22,7 +22,7 @@ namespace shop_test {
 
 namespace Shop = Velkor::ZUL::Shop;
 
-struct ItemSpec {
+struct ItemRow {
     std::string id;
     int page = 0;
     Shop::ShopItemType type = Shop::ShopItemType::Normal;
@@ -31,7 +31,7 @@ struct ItemSpec {
 };
 
 // Four pages as the game has them: page 0 for coins, 1 rewarded, 2 special levels, 3 rare.
-inline std::vector<ItemSpec> GameLikeItems() {
+inline std::vector<ItemRow> GameLikeItems() {
     return {{"ball_0", 0}, {"ball_1", 0}, {"ball_2", 0},
             {"ball_3", 1, Shop::ShopItemType::Rewarded}, {"ball_4", 1, Shop::ShopItemType::MultiRewarded, 3},
             {"ball_5", 2}, {"ball_6", 2},
@@ -48,7 +48,7 @@ public:
     Shop::ShopViewCanvasReferencer* canvas = nullptr;
     engine::CanvasGroup* canvasGroup = nullptr;
 
-    explicit ShopWorld(const std::vector<ItemSpec>& specs = GameLikeItems(), int pages = 4) {
+    explicit ShopWorld(const std::vector<ItemRow>& rows = GameLikeItems(), int pages = 4) {
         ads.Start();
         BuildCanvas();
         BuildTemplates(pages);
@@ -60,18 +60,18 @@ public:
         for (int i = 0; i < pages; ++i)
             shop->categories.front().pages.emplace_back("page " + std::to_string(i), i, page_);
         shop->shopItemUi = cell_;
-        for (const auto& spec : specs) shop->items.emplace_back(Make(spec));
+        for (const auto& row : rows) shop->items.emplace_back(Make(row));
         object.SetActive(true);
     }
 
-    Shop::SubShopItem* Make(const ItemSpec& spec) {
+    Shop::SubShopItem* Make(const ItemRow& row) {
         auto item = std::make_unique<Shop::SubShopItem>();
-        item->id = spec.id;
-        item->itemName = spec.id + " name";
-        item->pageIndex = spec.page;
-        item->type = spec.type;
-        item->nbRewarded = spec.nbRewarded;
-        item->adsWatchedTimeNeeded = spec.adsNeeded;
+        item->id = row.id;
+        item->itemName = row.id + " name";
+        item->pageIndex = row.page;
+        item->type = row.type;
+        item->nbRewarded = row.nbRewarded;
+        item->adsWatchedTimeNeeded = row.adsNeeded;
         assets.push_back(std::move(item));
         return assets.back().get();
     }

@@ -110,7 +110,7 @@ TEST(FreeChannel, TheCommonChannelGivesEverySkinTheModesAndCoins) {
         engine::SceneObject::Create("Common").AddComponent<CommonChanelController>();
         world.H().Step();
         const bool common = std::string(channel) == "common";
-        for (const auto& spec : GameLikeItems()) EXPECT_EQ(StoredUnlocked(spec.id), true == common || spec.id == "ball_0");
+        for (const auto& row : GameLikeItems()) EXPECT_EQ(StoredUnlocked(row.id), true == common || row.id == "ball_0");
         EXPECT_EQ(InventoryManager::CoinAmount() == CommonChanelController::GiveawayCoins, common);
     }
 }
@@ -227,11 +227,11 @@ TEST(DebugSkinActions, UnlockAllThenLockAllButTheFirst) {
     ShopWorld world;
     world.Init();
     ASSERT_TRUE(engine::reflect::Invoke(*world.shop, "UnlockAllSkins"));
-    for (const auto& spec : GameLikeItems()) EXPECT_TRUE(StoredUnlocked(spec.id)) << spec.id;
+    for (const auto& row : GameLikeItems()) EXPECT_TRUE(StoredUnlocked(row.id)) << row.id;
     EXPECT_TRUE(world.Item("ball_5").IsNewlyUnlocked());
     world.Item("ball_5").Select();
     ASSERT_TRUE(engine::reflect::Invoke(*world.shop, "LockAllItemsButFirst"));
-    for (const auto& spec : GameLikeItems()) EXPECT_EQ(StoredUnlocked(spec.id), spec.id == "ball_0") << spec.id;
+    for (const auto& row : GameLikeItems()) EXPECT_EQ(StoredUnlocked(row.id), row.id == "ball_0") << row.id;
     EXPECT_EQ(world.shop->GetSelectedItem()->id, "ball_0");
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/assets/SceneManager.h"
+
 namespace golf {
 namespace {
 
@@ -26,7 +28,8 @@ const char* Usage() {
            "  scene               a scene under assets/Scenes (default: the start scene)\n"
            "  --headless          no window; frames run on a fixed 1/60 s clock\n"
            "  --frames N          stop after N frames\n"
-           "  --screenshot FILE   render offscreen and write the last frame as PNG\n"
+           "  --screenshot FILE   render offscreen and write the last frame as PNG (alone: the\n"
+           "                      home screen once it has settled, after 240 frames)\n"
            "  --screen WxH        screen size in pixels (default 1080x1920)\n"
            "  --data-dir DIR      where saved data lives (default $XDG_DATA_HOME/golf)\n"
            "  --assets DIR        the assets folder (default: the one this build came from)\n"
@@ -38,12 +41,14 @@ const char* Usage() {
            "  --load-prefs FILE   start with the saved data in FILE (key, type, value per line)\n"
            "  --dump-prefs FILE   write the saved data to FILE, in the same form, on exit\n"
            "  --help              this text\n"
-           "exit codes: 0 done, 2 bad arguments, 3 missing or bad assets, 4 saved data unusable,\n"
-           "  5 bad --script or --load-prefs file, 6 a step could not be played, 7 an output\n"
-           "  file could not be written\n";
+           "exit codes: 0 done, 2 bad arguments, 3 missing or bad assets (a scene or level at\n"
+           "  start-up), 4 saved data unusable (unreadable, read-only, or in use by another\n"
+           "  program), 5 bad --script or --load-prefs file, 6 a step could not be played,\n"
+           "  7 an output file could not be written, 8 the saved data could not be written\n"
+           "  at exit\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options o;
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> withValue = {
@@ -66,28 +71,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--headless") {
             o.headless = true;
         } else if (auto it = withValue.find(a); it != withValue.end()) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return std::nullopt;
-            }
-            if (!it->second(args[++i])) {
-                error = "bad value for " + a + ": '" + args[i] + "'";
-                return std::nullopt;
-            }
+            if (i + 1 >= args.size()) return engine::Error{a + " needs a value"};
+            if (!it->second(args[++i])) return engine::Error{"bad value for " + a + ": '" + args[i] + "'"};
         } else if (!a.empty() && a[0] == '-') {
-            error = "unknown option '" + a + "'";
-            return std::nullopt;
-        } else if (o.scene.empty()) {
-            o.scene = a;
+            return engine::Error{"unknown option '" + a + "'"};
+        } else if (!o.scene.empty()) {
+            return engine::Error{"more than one scene given ('" + o.scene + "', '" + a + "')"};
+        } else if (!engine::SceneManager::IsSceneName(a)) {
+            return engine::Error{"'" + a + "' is not a scene name: scenes are named by their path under assets/Scenes"};
         } else {
-            error = "more than one scene given ('" + o.scene + "', '" + a + "')";
-            return std::nullopt;
+            o.scene = a;
         }
     }
-    if (!o.script.empty() && o.frames) {
-        error = "--frames and --script do not combine: the script says how long the run lasts";
-        return std::nullopt;
-    }
+    if (!o.script.empty() && o.frames)
+        return engine::Error{"--frames and --script do not combine: the script says how long the run lasts"};
     return o;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace golf {
 
 struct Options {
@@ -23,8 +25,8 @@ struct Options {
     int screenHeight = 0;
 };
 
-// Parses the command line; on a bad argument returns nothing and fills `error`.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// Parses the command line; fails on a bad argument, naming it.
+engine::Result<Options> ParseOptions(const std::vector<std::string>& args);
 const char* Usage();
 
 }  // namespace golf

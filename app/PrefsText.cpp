@@ -5,6 +5,8 @@
 #include <charconv>
 #include <vector>
 
+#include "Shown.h"
+
 namespace golf {
 namespace {
 
@@ -18,6 +20,7 @@ std::string Escape(std::string_view text) {
         if (c == '\\') out += "\\\\";
         else if (c == '\t') out += "\\t";
         else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
         else out += c;
     }
     return out;
@@ -36,6 +39,7 @@ std::optional<std::string> Unescape(std::string_view text) {
             case '\\': out += '\\'; break;
             case 't': out += '\t'; break;
             case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
             default: return std::nullopt;
         }
     }
@@ -88,24 +92,25 @@ std::string FormatPrefs(const engine::PrefEntries& entries) {
     return out;
 }
 
-std::optional<engine::PrefEntries> ParsePrefs(std::string_view text, std::string& error) {
+engine::Result<engine::PrefEntries> ParsePrefs(std::string_view text) {
     engine::PrefEntries entries;
     auto lines = Split(text, '\n');
     for (size_t n = 0; n < lines.size(); ++n) {
         std::string_view line = lines[n];
+        // Files edited on other systems end their lines with CR LF; a CR inside a value is
+        // always written escaped, so one at the end of a line is never part of the value.
+        if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) continue;
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(n + 1) + ": " + why;
-            return std::nullopt;
-        };
+        auto fail = [&](const std::string& why) { return engine::Error{"line " + std::to_string(n + 1) + ": " + why}; };
         auto fields = Split(line, '\t');
-        if (fields.size() != 3) return fail("expected key<TAB>type<TAB>value, found " + std::to_string(fields.size()) + " fields");
+        if (fields.size() != 3)
+            return fail("expected key<TAB>type<TAB>value, found " + std::to_string(fields.size()) + " fields");
         auto key = Unescape(fields[0]);
         if (!key) return fail("bad escape in the key");
         if (std::find(kTypeNames.begin(), kTypeNames.end(), fields[1]) == kTypeNames.end())
-            return fail("unknown type '" + std::string(fields[1]) + "' (int, float or string)");
+            return fail("unknown type '" + Shown(fields[1]) + "' (int, float or string)");
         auto value = ReadValue(fields[1], fields[2]);
-        if (!value) return fail("bad " + std::string(fields[1]) + " value '" + std::string(fields[2]) + "'");
+        if (!value) return fail("bad " + std::string(fields[1]) + " value '" + Shown(fields[2]) + "'");
         if (!entries.emplace(std::move(*key), std::move(*value)).second) return fail("key given twice");
     }
     return entries;

@@ -80,20 +80,19 @@ const char* LevelText(engine::LogLevel level) {
 
 }  // namespace
 
-std::unique_ptr<RunRecorder> RunRecorder::Open(const std::string& path, std::string& error) {
+engine::Result<std::unique_ptr<RunRecorder>> RunRecorder::Open(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write the record to " + path;
-        return nullptr;
-    }
+    if (!out) return engine::Error{"cannot write the record to " + path};
     // A record holds the phone's identifiers and the player's events: the owner's eyes only.
     std::error_code ignored;
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  ignored);
-    return std::make_unique<RunRecorder>(std::move(out));
+    return std::make_unique<RunRecorder>(std::move(out), path);
 }
 
-RunRecorder::RunRecorder(std::ofstream out) : out_(std::move(out)) { Subscribe(); }
+RunRecorder::RunRecorder(std::ofstream out, std::string path) : out_(std::move(out)), path_(std::move(path)) {
+    Subscribe();
+}
 
 RunRecorder::~RunRecorder() {
     device::java::RemoveCallListener(javaListener_);
@@ -105,10 +104,11 @@ RunRecorder::~RunRecorder() {
     out_.flush();
 }
 
-bool RunRecorder::Good() {
+engine::Result<> RunRecorder::Flush() {
     std::lock_guard lock(mutex_);
     out_.flush();
-    return out_.good();
+    if (out_.good()) return {};
+    return engine::Error{"could not write the whole record to " + path_};
 }
 
 void RunRecorder::Subscribe() {

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace golf {
 
 // Writes everything that leaves the system during a run as JSON lines, in the order it
@@ -15,16 +17,16 @@ namespace golf {
 // manual clock's seconds ("t") and the engine frame ("frame").
 class RunRecorder {
 public:
-    // Starts listening; nothing (and `error`) when the file cannot be written.
-    static std::unique_ptr<RunRecorder> Open(const std::string& path, std::string& error);
+    // Starts listening; fails when the file cannot be written.
+    static engine::Result<std::unique_ptr<RunRecorder>> Open(const std::string& path);
     // Listens from construction to destruction; `out` is an open file.
-    explicit RunRecorder(std::ofstream out);
+    RunRecorder(std::ofstream out, std::string path);
     ~RunRecorder();
     RunRecorder(const RunRecorder&) = delete;
     RunRecorder& operator=(const RunRecorder&) = delete;
 
-    // Whether every line reached the file (checked once the run is over).
-    bool Good();
+    // Whether every line so far reached the file (checked once the run is over).
+    engine::Result<> Flush();
 
 private:
     void Subscribe();
@@ -33,6 +35,7 @@ private:
 
     std::mutex mutex_;
     std::ofstream out_;
+    std::string path_;
     // Lines from SDK worker threads take the time of the frame the main thread is in; only
     // the main thread reads the clock itself.
     std::atomic<double> frameTime_{0.0};

@@ -39,7 +39,7 @@ void BM_CacheJSONObjectWithSave(benchmark::State& state) {
     engine::testing::Harness h;
     Velkor::Tools::MainThreadExecutor::initMainThread();
     fs::path dir = TempDir("golf-bench-cache");
-    engine::Prefs::OpenFile(dir / "prefs.db");
+    if (!engine::Prefs::OpenFile(dir / "prefs.db")) state.SkipWithError("no store");
     int i = 0;
     for (auto _ : state) DataCache::CacheJSONObject("shop_state", SmallRecord(++i), -1);
     engine::Prefs::Close();

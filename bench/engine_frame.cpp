@@ -42,12 +42,12 @@ void BM_PrefsSave100(benchmark::State& state) {
     engine::testing::Harness h;
     auto dir = std::filesystem::temp_directory_path() / "golf-bench-frame-prefs";
     std::filesystem::remove_all(dir);
-    engine::Prefs::OpenFile(dir / "prefs.db");
+    if (!engine::Prefs::OpenFile(dir / "prefs.db")) state.SkipWithError("no store");
     int generation = 0;
     for (auto _ : state) {
         ++generation;
         for (int k = 0; k < 100; ++k) engine::Prefs::SetInt("key" + std::to_string(k), generation);
-        engine::Prefs::Save();
+        if (!engine::Prefs::Save()) state.SkipWithError("Save failed");
     }
     engine::Prefs::Close();
     std::filesystem::remove_all(dir);

@@ -57,7 +57,7 @@ BENCHMARK(BM_PrefsSave100ChangedKeys)->Unit(benchmark::kMicrosecond);
 void BM_PrefsSaveNothingChanged(benchmark::State& state) {
     TempStore store;
     ChangeKeys(1);
-    engine::Prefs::Save();
+    if (!engine::Prefs::Save()) state.SkipWithError("Save failed");
     for (auto _ : state) benchmark::DoNotOptimize(engine::Prefs::Save());
 }
 BENCHMARK(BM_PrefsSaveNothingChanged);

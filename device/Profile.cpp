@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/Application.h"
+
 namespace device {
 
 using Json = nlohmann::json;
@@ -47,6 +49,15 @@ Reply Profile::ResultReply(const std::string& placement) const {
 
 namespace {
 
+// A key in a message is the file's own text: a key a megabyte long is shown by its start.
+std::string Shortened(const std::string& pointer) {
+    constexpr size_t kLimit = 120;
+    if (pointer.size() <= kLimit) return pointer;
+    size_t cut = kLimit;
+    while (cut > 0 && (static_cast<unsigned char>(pointer[cut]) & 0xc0) == 0x80) --cut;
+    return pointer.substr(0, cut) + "...";
+}
+
 // Reads the members of one JSON object, each at most once, and rejects the rest.
 class Reader {
 public:
@@ -71,10 +82,12 @@ public:
     const std::string& Path() const { return path_; }
     void Finish() const {
         for (auto& [key, value] : j_.items())
-            if (!used_.count(key)) throw std::runtime_error("device profile: unknown key \"" + path_ + "/" + key + "\"");
+            if (!used_.count(key))
+                throw std::runtime_error("device profile: unknown key \"" + Shortened(path_ + "/" + key) + "\"");
     }
     [[noreturn]] void Fail(const std::string& key, const std::string& expected) const {
-        throw std::runtime_error("device profile: \"" + path_ + (key.empty() ? "" : "/" + key) + "\" must be " + expected);
+        throw std::runtime_error("device profile: \"" + Shortened(path_ + (key.empty() ? "" : "/" + key)) + "\" must be " +
+                                 expected);
     }
     void MarkUsed(const std::string& key) { used_.insert(key); }
 
@@ -241,8 +254,11 @@ Profile Profile::Parse(const std::string& jsonText) {
     Json j;
     try {
         j = Json::parse(jsonText);
-    } catch (const Json::parse_error& e) {
-        throw std::runtime_error(std::string("device profile: not JSON: ") + e.what());
+    } catch (const Json::exception& e) {
+        // A number too large for a double is out_of_range, not parse_error. The parser's
+        // message ends by quoting the token it read, which may be the whole file.
+        std::string what = e.what();
+        throw std::runtime_error("device profile: not JSON: " + Shortened(what.substr(0, what.find("; last read"))));
     }
     Profile p;
     Reader r(j, "");
@@ -253,7 +269,7 @@ Profile Profile::Parse(const std::string& jsonText) {
 
 Profile Profile::FromFile(const std::string& path) {
     std::ifstream in(path);
-    if (!in) throw std::runtime_error("device profile: cannot read " + path);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
     try {
@@ -265,6 +281,8 @@ Profile Profile::FromFile(const std::string& path) {
 
 Profile& Profile::Load(const std::string& path) {
     Set(FromFile(path));
+    // The phone's language is what the game's localisation reads.
+    engine::Application::SetSystemLanguage(Current().language);
     return Current();
 }
 

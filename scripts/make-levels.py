@@ -71,7 +71,8 @@ CUSHION = MATERIALS + "Cushion"
 PAD_THICKNESS = 0.5
 WALL_HEIGHT = 0.5
 WALL_THICKNESS = 0.3
-HOLE_OPENING = 1.0
+HOLE_OPENING = 0.85
+LIP = HOLE_OPENING * math.sqrt(2) + 0.04
 CUP_DEPTH = 0.55
 BALL_LIFT = 0.5  # the ball start's height above the floor
 PIPE_LAYER = 8
@@ -351,8 +352,12 @@ class CourseBuilder:
             t.block(f"Pad{i}" if n == 0 else f"Pad{i}_{n}", parent, ((a0 + a1) / 2, y, (b0 + b1) / 2),
                     (a1 - a0, PAD_THICKNESS, b1 - b0), p["mat"])
         # A darker border under the slab reads as the rough around the fairway.
-        t.block(f"Rough{i}", parent, (p["x"], p["y"] - PAD_THICKNESS / 2 - 0.06, p["z"]),
-                (p["w"] + 0.9, PAD_THICKNESS, p["d"] + 0.9), "Rough", collider=False)
+        # It is cut round the holes too: a border running under a cup would show through it.
+        g = 0.45
+        for n, (a0, a1, b0, b1) in enumerate(self.cut(x0 - g, x1 + g, z0 - g, z1 + g, holes)):
+            t.block(f"Rough{i}" if n == 0 else f"Rough{i}_{n}", parent,
+                    ((a0 + a1) / 2, y - 0.06, (b0 + b1) / 2), (a1 - a0, PAD_THICKNESS, b1 - b0), "Rough",
+                    collider=False)
         self.rim(parent, i, p["x"], p["z"], p["w"], p["d"], p["y"], p["rim"])
 
     def rim(self, parent, i, x, z, w, d, y, edges):
@@ -426,15 +431,19 @@ class CourseBuilder:
         for n, (cx, cz, w, d) in {"N": (0, s / 2 - 0.01, s, 0.02), "S": (0, -s / 2 + 0.01, s, 0.02),
                                   "E": (s / 2 - 0.01, 0, 0.02, s), "W": (-s / 2 + 0.01, 0, 0.02, s)}.items():
             t.block("Side" + n, cup, (cx, -CUP_DEPTH / 2, cz), (w, CUP_DEPTH, d), "Cup", collider=False)
-        t.block("Lip", cup, (0, 0.004, 0), (s + 0.16, 0.008, s + 0.16), "Cup", collider=False,
-                primitive="Cylinder")
+        # The opening is square (the pad is cut in boxes); a round lip wide enough to cover its
+        # corners is what the player sees, so no square edge shows round the cup.
+        t.block("Lip", cup, (0, 0.004, 0), (LIP, 0.008, LIP), "Cup", collider=False, primitive="Cylinder")
         t.trigger_box("Victory", root, (0, -0.25, 0), (s * 0.6, 0.6, s * 0.6), tag="HoleVictory")
         snap = t.obj("Snap", root, pos=(0, 0.2, 0))
         t.comp(snap, "engine.SphereCollider", isTrigger=True, radius=1.1)
         t.comp(snap, "HoleSnappingController")
-        # Taking a special level's hole closes it with a lid, so the ball rolls over it.
+        # Taking a special level's hole closes it with a lid, so the ball rolls over it; its
+        # plate hides the lip, so a closed hole reads as lawn.
         lid = t.obj("Lid", root, active=False)
         t.block("Cover", lid, (0, -0.1, 0), (s, 0.2, s), "Fairway")
+        t.block("Plate", lid, (0, 0.008, 0), (LIP + 0.02, 0.008, LIP + 0.02), "Fairway", collider=False,
+                primitive="Cylinder")
 
         flags = t.obj("Flags", root)
         regular = self.flag(flags, "RegularFlag", "Flag")
@@ -699,37 +708,43 @@ def scenery(*points):
 
 # A full shot rolls about 12 units on the flat; climbing costs about 2 units per 0.1 of
 # rise. Courses keep their shot paths inside that, or hand the ball a booster.
+# Most courses ask for an aimed shot: the hole sits off the straight line up the screen by
+# more than the snapping zone reaches (1.1 plus the ball's radius), behind a wall to bank
+# round, past a bridge or pipe to thread, or up a slope that wants the right strength; a
+# far edge left open makes too hard a shot fall off (the ball comes back to its start)
+# instead of bouncing back into the hole. level_solver --share measures how forgiving
+# each course is.
 CLASSIC = [
-    course("Classic_01", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 3.5)],
+    course("Classic_01", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(1.6, 3.5)],
            pieces=scenery((-4, 0), (4.2, 3), (-3.8, 5))),
-    course("Classic_02", pads=[pad(0, 0.5, 5, 13)], start=(0, -5), holes=[hole(1, 4.5)],
-           pieces=[bunker(-1.2, 2, 0.8)] + scenery((4, -2), (-4, 5))),
+    course("Classic_02", pads=[pad(0, 0.5, 5, 13, rim="SEW")], start=(0, -5), holes=[hole(-1.6, 4.5)],
+           pieces=[bunker(1.2, 2, 0.8)] + scenery((4, -2), (-4, 5))),
     course("Classic_03", pads=[pad(0, 0, 4, 8, rim="SEW"), pad(0, 6.5, 7, 5)], start=(0, -3),
            holes=[hole(-2, 7.5)], pieces=scenery((5, 2), (-5, 1))),
     course("Classic_04", pads=[pad(0, -2, 4, 6, rim="SEW"), ramp(0, 1, 4, 2, 0.5),
-                                 pad(0, 5, 5, 4, y=0.5, rim="NEW")],
-           start=(0, -4), holes=[hole(0, 5)], pieces=scenery((4, 0), (-4.5, 5))),
+                                 pad(0, 5, 5, 4, y=0.5, rim="EW")],
+           start=(0, -4), holes=[hole(1.6, 5)], pieces=scenery((4, 0), (-4.5, 5))),
     course("Classic_05", pads=[pad(0, -1.5, 4, 7, rim="SW"), pad(2, 3.5, 8, 3, rim="NEW")],
            start=(0, -4), holes=[hole(4, 3.5)], pieces=[bunker(0, 3.5, 0.7)] + scenery((4.5, -2), (-3.5, 3))),
     course("Classic_06", pads=[pad(0, 0, 6, 12)], start=(0, -4.5), holes=[hole(0, 4)],
            pieces=[wall(0, 0.5, 2.2, 0.6, h=0.6, mat="Obstacle")] + scenery((4.5, 0), (-4.5, 4))),
     course("Classic_07", pads=[pad(0, -4, 5, 4, rim="SEW"), pad(0, 1.5, 1.4, 7, rim=""),
                                  pad(0, 7, 5, 4, rim="NEW")],
-           start=(0, -4.5), holes=[hole(0, 7.5)], pieces=[bunker(1.5, 6)] + scenery((3.5, 1), (-3.5, 2))),
+           start=(-1, -4.5), holes=[hole(1, 7.5)], pieces=[bunker(-1.3, 6.5)] + scenery((3.5, 1), (-3.5, 2))),
     course("Classic_08", pads=[pad(0, -2.5, 4, 5, rim="SEW"), ramp(0, 0, 4, 1.5, 0.4, rim="EW"),
                                  pad(0, 5.75, 5, 4.5, rim="NEW")],
-           start=(0, -3.5), holes=[hole(0, 5.5)], pieces=scenery((3.5, 2.5), (-3.5, 3))),
+           start=(0, -3.5), holes=[hole(1.6, 6)], pieces=scenery((3.5, 2.5), (-3.5, 3))),
     course("Classic_09", pads=[pad(0, 0, 5, 14)], start=(0, -5.5), holes=[hole(-1, 5)], yaw=90,
            pieces=[wall(1, 0.5, 3, 0.5, mat="Obstacle")] + scenery((4, 2), (-4, -3))),
     course("Classic_10", pads=[pad(0, 0, 6, 12)], start=(-1.5, -4.5), holes=[hole(1.5, 4)],
            pieces=[wall(-0.5, 0, 4, 0.5, mat="Obstacle"), wall(1.5, 2.2, 0.5, 2, mat="Obstacle"),
                    spinner(-4.5, 5)] + scenery((4.5, -3))),
-    course("Classic_11", pads=[pad(0, -3, 4, 8, rim="SEW"), pad(0, 5.5, 4, 5, y=-1.0, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 6)],
+    course("Classic_11", pads=[pad(0, -3, 4, 8, rim="SEW"), pad(0, 5.5, 5, 5, y=-1.0, rim="NEW")],
+           start=(0, -6), holes=[hole(1.6, 6.3)],
            pieces=[camera_zone(0, 3.5, 4, 1, eye=(0, 5, -1), look=(0, -1, 6))] + scenery((3.5, 0), (-3.5, 3))),
-    course("Classic_12", pads=[pad(0, -2, 4, 6, rim="SEW"), pad(0, 5, 4, 4, rim="NEW")],
-           start=(0, -4), holes=[hole(0, 4.5)],
-           pieces=[tiles(0, 2, 2, 2, size=1.0)] + scenery((3, 2), (-3, 2))),
+    course("Classic_12", pads=[pad(0, -2, 4, 6, rim="SEW"), pad(0, 5, 5, 4, rim="NEW")],
+           start=(0, -4), holes=[hole(1.6, 5)],
+           pieces=[tiles(0.6, 2, 2, 2, size=1.0)] + scenery((3, 2), (-3, 2))),
     course("Classic_13", pads=[pad(0, 0, 6, 13)], start=(0, -5), holes=[hole(0, 4.5)],
            pieces=[pins(0, 0.5, rows=3), bunker(2, -2)] + scenery((4.5, 1), (-4.5, 5))),
     course("Classic_14", pads=[pad(0, -2, 4, 7, rim="SW"), pad(2, 4, 8, 5)], start=(0, -4.5),
@@ -742,19 +757,20 @@ CLASSIC = [
 ]
 
 SPECIAL = [
-    course("Special_01", pads=[pad(0, 0, 9, 12)], start=(0, -4.5),
-           holes=[hole(0, 0, "Easy"), hole(-2.5, 3, "Medium"), hole(2.5, 4, "Hard")],
-           pieces=[wall(2.5, 2.6, 2, 0.4, mat="Obstacle"), wall(1.3, 3.8, 0.4, 2, mat="Obstacle")]),
-    course("Special_02", pads=[pad(0, 0, 10, 8), pad(0, 6, 3, 4, rim="NEW")],
+    course("Special_01", pads=[pad(0, 0, 9, 12, rim="SEW")], start=(0, -4.5),
+           holes=[hole(-1.6, -0.5, "Easy"), hole(-2.5, 3.5, "Medium"), hole(2.5, 4, "Hard")],
+           pieces=[wall(2.5, 2.6, 2, 0.4, mat="Obstacle"), wall(1.3, 3.8, 0.4, 2, mat="Obstacle"),
+                   wall(-1.2, 3.5, 0.4, 1.6, mat="Obstacle")]),
+    course("Special_02", pads=[pad(0, 0, 10, 8, rim="SWN"), pad(0, 6, 3, 4, rim="NEW")],
            start=(0, -3), holes=[hole(-3, 1, "Easy"), hole(3.5, 2.5, "Medium"), hole(0, 6.5, "Hard")],
            pieces=[wall(0, 2.6, 1.4, 0.4, mat="Obstacle")]),
     course("Special_03", pads=[pad(0, -2.5, 5, 5, rim="SEW"), pad(0, 1.5, 5, 3, rim="EW"),
-                                 ramp(0, 3, 3, 1.5, 0.4), pad(0, 6.25, 3, 3.5, y=0.4, rim="NEW")],
-           start=(0, -4), holes=[hole(-1.5, -1.5, "Easy"), hole(1.5, 1.5, "Medium"), hole(0, 6.5, "Hard")]),
-    course("Special_04", pads=[pad(0, 0, 12, 12)], start=(0, -5),
+                                 ramp(0, 3, 3, 1.5, 0.4), pad(0, 6.25, 3, 3.5, y=0.4, rim="EW")],
+           start=(0, -4), holes=[hole(-1.5, -1.5, "Easy"), hole(1.5, 1.5, "Medium"), hole(0.7, 6.5, "Hard")]),
+    course("Special_04", pads=[pad(0, 0, 12, 12, rim="SWN")], start=(0, -5),
            holes=[hole(-4, 0, "Easy"), hole(4, 1, "Medium"), hole(0, 4.5, "Hard")],
            pieces=[wall(0, 2.5, 3, 0.4, mat="Obstacle"), pins(0, 0.5, rows=2)], yaw=20),
-    course("Special_05", pads=[pad(0, -2, 4, 8, rim="SEW"), pad(0, 5.5, 9, 7, rim="NEW")],
+    course("Special_05", pads=[pad(0, -2, 4, 8, rim="SE"), pad(0, 5.5, 9, 7, rim="NEW")],
            start=(0, -5), holes=[hole(-3, 4, "Easy"), hole(3, 7, "Medium"), hole(0, 8, "Hard")],
            pieces=[booster(0, 1.5, 0, force=7), wall(0, 6, 2, 0.4, mat="Obstacle")]),
 ]
@@ -770,88 +786,91 @@ SURPRISE = [
 ]
 
 STAR = [
-    course("Star_01", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)], pieces=[star(0, 0)]),
-    course("Star_02", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)], pieces=[star(-1.2, 0)]),
+    course("Star_01", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)], pieces=[star(-1.2, 0)]),
+    course("Star_02", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(-1.2, 4.5)],
+           pieces=[star(1.6, 0.5), wall(0, 2.2, 1.6, 0.4, mat="Obstacle")]),
     course("Star_03", pads=[pad(0, -1, 4, 6, rim="SEW"), pad(2.5, 3.5, 9, 3)], start=(0, -3),
-           holes=[hole(3.5, 3.5)], pieces=[star(0, 2.5), wall(0, 4.4, 2.2, 0.4, yaw=-45)]),
+           holes=[hole(3.5, 3.5)], pieces=[star(-1, 2.5), wall(0, 4.4, 2.2, 0.4, yaw=-45)]),
     course("Star_04", pads=[pad(0, -1.5, 4, 5, rim="SEW"), ramp(0, 1, 4, 2, 0.4),
-                              pad(0, 5, 5, 4, y=0.4, rim="NEW")],
-           start=(0, -3), holes=[hole(1, 5)], pieces=[star(0, 2, y=0.5)]),
+                              pad(0, 5, 5, 4, y=0.4, rim="EW")],
+           start=(0, -3), holes=[hole(1.4, 5.2)], pieces=[star(-1, 2, y=0.5)]),
     course("Star_05", pads=[pad(0, 0, 7, 12)], start=(0, -4.5), holes=[hole(1.5, 4.5)],
            pieces=[wall(0, 0.5, 3, 0.5, mat="Obstacle"), star(2.2, 0.5)]),
-    course("Star_06", pads=[pad(0, 0, 6, 12)], start=(0, -4.5), holes=[hole(1.2, 4.5)], yaw=60,
-           pieces=[star(0.6, 0), bunker(-1.5, 2)]),
-    course("Star_Easy_01", pads=[pad(0, 0, 5, 10)], start=(0, -3.5), holes=[hole(0, 3)], pieces=[star(0, 1)]),
+    course("Star_06", pads=[pad(0, 0, 6, 12, rim="SEW")], start=(0, -4.5), holes=[hole(1.5, 4.5)], yaw=60,
+           pieces=[star(-1.5, 0.5), bunker(-1.5, 2)]),
+    course("Star_Easy_01", pads=[pad(0, 0, 5, 10)], start=(0, -3.5), holes=[hole(-0.4, 3.2)],
+           pieces=[star(0.8, 0.5)]),
     course("Star_Easy_02", pads=[pad(0, 0, 6, 10)], start=(-1, -3.5), holes=[hole(1, 3)], pieces=[star(0, 0)]),
-    course("Star_Easy_03", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)],
-           pieces=[star(0.8, 1), bunker(-1.3, 1)]),
+    course("Star_Easy_03", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(-0.3, 4)],
+           pieces=[star(1.1, 0.5), bunker(-1.3, 1)]),
     course("Star_Hard_01", pads=[pad(0, 0, 8, 12)], start=(0, -4.5), holes=[hole(0, 4.2)],
            pieces=[wall(0, 1.5, 4, 0.5, mat="Obstacle"), star(2.6, 0, mover=[(2.6, -1), (2.6, 1.5)])]),
     course("Star_Hard_02", pads=[pad(0, -2.5, 4, 5, rim="SEW"), pad(0, 2, 1.6, 4, rim=""),
                                    pad(0, 6, 5, 4, rim="NEW")],
-           start=(0, -4), holes=[hole(1.2, 6)], pieces=[star(0, 2)]),
+           start=(-0.8, -4), holes=[hole(1.1, 6.5)], pieces=[star(0, 2)]),
     course("Star_Hard_03", pads=[pad(0, 0, 7, 12)], start=(-1.8, -4.5), holes=[hole(1.8, 4)], yaw=-30,
            pieces=[wall(0, -1.5, 0.5, 6, mat="Obstacle"), star(-1.2, 1.5)]),
 ]
 
 SPEED = [
-    course("Speed_01", pads=[pad(0, 1, 5, 16)], start=(0, -5.5), holes=[hole(0, 7)],
+    course("Speed_01", pads=[pad(0, 1, 5, 16)], start=(0, -5.5), holes=[hole(1.6, 7.5)],
            pieces=[booster(0, -2, 0, force=8)]),
     course("Speed_02", pads=[pad(0, -1.5, 4, 7, rim="SEW"), pad(3.5, 4, 11, 4, rim="NE")],
-           start=(0, -4), holes=[hole(6, 4)], pieces=[booster(0, 4, 90, force=8)]),
+           start=(0, -4), holes=[hole(6, 4)], pieces=[booster(-1, 4, 90, force=8)]),
     course("Speed_03", pads=[pad(0, -2, 4, 10, rim="SEW"), ramp(0, 3, 4, 3, 1.2),
-                               pad(0, 9, 5, 6, y=1.2, rim="NEW")],
-           start=(0, -5.5), holes=[hole(0, 10.5)], pieces=[booster(0, 1, 0, force=9)]),
+                               pad(0, 9, 5, 6, y=1.2, rim="EW")],
+           start=(0, -5.5), holes=[hole(0.8, 10.5)], pieces=[booster(1.1, 1, 0, force=9)]),
     course("Speed_04", pads=[pad(0, -3.5, 4, 7, rim="SEW"), ramp(0, 0, 4, 1.5, 0.5),
                                pad(0, 6.5, 5, 5, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 6.5)], pieces=[booster(0, -1.5, 0, force=10)]),
+           start=(0, -6), holes=[hole(1.4, 6.8)], pieces=[booster(-1.1, -1.5, 0, force=10)]),
     course("Speed_05", pads=[pad(-3, 0, 4, 8, rim="SW"), pad(3, 0, 4, 8, rim="SE"),
                                pad(0, 5.5, 10, 3, rim="NEW")],
-           start=(-3, -3), holes=[hole(3, -1.5)],
+           start=(-1.7, -3), holes=[hole(3, -1.5)],
            pieces=[booster(-3, 5.5, 90, force=8), booster(3, 5.5, 180, force=8)]),
     course("Speed_06", pads=[pad(0, 0, 8, 8, rim="SEW"), pad(0, 8, 3, 8, rim="NEW")], yaw=45,
            start=(-2.5, -2.5), holes=[hole(0, 10.5)],
            pieces=[booster(2.5, -2.5, 0, force=7), booster(2.5, 2.5, -90, force=8), booster(0, 3, 0, force=8)]),
-    course("Speed_Easy_01", pads=[pad(0, 1, 5, 14)], start=(0, -4.5), holes=[hole(0, 6)],
+    course("Speed_Easy_01", pads=[pad(0, 1, 5, 14)], start=(0, -4.5), holes=[hole(1.5, 6.5)],
            pieces=[booster(0, -1.5, 0, force=7)]),
     course("Speed_Easy_02", pads=[pad(0, 1, 6, 14)], start=(-1.5, -4.5), holes=[hole(1.5, 6)],
-           pieces=[booster(-1.5, -1, 20, force=7)]),
+           pieces=[booster(0, -1, 20, force=7)]),
     course("Speed_Easy_03", pads=[pad(0, 0, 10, 6, rim="SEW"), pad(4, 6, 2, 6, rim="NEW")],
            start=(-4, -1.5), holes=[hole(4, 7.5)], pieces=[booster(4, -1.5, 0, force=8)]),
     course("Speed_Hard_01", pads=[pad(0, -3.5, 4, 7, rim="SEW"), ramp(0, 0, 4, 1.5, 0.6),
                                     pad(0, 7.5, 4, 5, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 8)], pieces=[booster(0, -2, 0, force=10), pins(0, 6, rows=2)]),
+           start=(0, -6), holes=[hole(-1.2, 8.3)], pieces=[booster(-1.1, -2, 0, force=10), pins(-0.9, 6, rows=2)]),
     course("Speed_Hard_02", pads=[pad(0, 0, 10, 10)], start=(-3.5, -3.5), holes=[hole(3.5, 3.5)],
            pieces=[wall(0, 0, 0.5, 7, mat="Obstacle"), booster(-3.5, 4.2, 90, force=9)]),
     course("Speed_Hard_03", pads=[pad(0, -3, 4, 8, rim="SEW"), pad(0, 3, 4, 4, y=-1.2, rim="EW"),
                                     ramp(0, 5, 4, 2, 1.2, y=-1.2), pad(0, 10, 5, 6, rim="NEW")],
-           start=(0, -6), holes=[hole(0, 11)], pieces=[booster(0, 3.5, 0, force=9)]),
+           start=(0, -6), holes=[hole(1.2, 11)], pieces=[booster(-1, 3.5, 0, force=9)]),
 ]
 
 PIPE = [
-    course("Pipe_01", pads=[pad(0, 0.5, 4, 13)], start=(0, -5), holes=[hole(0, 4.5)], pieces=[pipe(0, -1, 2)]),
-    course("Pipe_02", pads=[pad(0, -3, 4, 6, rim="SEW"), pad(0, 2, 1.3, 4, rim=""), pad(0, 6, 4, 4, rim="NEW")],
-           start=(0, -5), holes=[hole(0, 5.5)], pieces=[pipe(0, 0, 4)]),
-    course("Pipe_03", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)],
-           pieces=[wall(0, 0.5, 5, 0.5, mat="Obstacle"), portal((0, -1.5), (0, 2))]),
-    course("Pipe_04", pads=[pad(-3, 0, 4, 10), pad(3, 0, 4, 10)], start=(-3, -3.5), holes=[hole(3, 3)],
+    course("Pipe_01", pads=[pad(0, -3, 4, 6, rim="SEW"), pad(1, 2, 1.3, 4, rim=""), pad(0, 6, 4, 4, rim="NEW")],
+           start=(-0.5, -5), holes=[hole(1, 5.5)], pieces=[pipe(1, 0, 4)]),
+    course("Pipe_02", pads=[pad(0, -3, 4, 6, rim="SEW"), pad(-1, 2, 1.3, 4, rim=""), pad(0, 6, 4, 4, rim="NEW")],
+           start=(0.5, -5), holes=[hole(0.8, 6)], pieces=[pipe(-1, 0, 4)]),
+    course("Pipe_03", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(-1.2, 4)],
+           pieces=[wall(0, 0.5, 5, 0.5, mat="Obstacle"), portal((1.2, -1.5), (1.2, 2))]),
+    course("Pipe_04", pads=[pad(-3, 0, 4, 10), pad(3, 0, 4, 10)], start=(-1.8, -3.5), holes=[hole(3, 3)],
            pieces=[portal((-3, 2), (3, -3), heading=0)]),
     course("Pipe_05", pads=[pad(0, -3, 4, 6, y=0.5, rim="SEW"), ramp(0, 0, 1.3, 2, -0.5, y=0.5, rim=""),
                               pad(0, 3.5, 1.3, 3, rim=""), pad(0, 7, 5, 4, rim="NEW")],
-           start=(0, -4.5), holes=[hole(0, 7)], pieces=[pipe(0, 2, 5), layer_zone(0, 1, 1.3, 2, 8, 0, y=0.25)]),
-    course("Pipe_06", pads=[pad(0, 0, 5, 8), pad(7, 6, 5, 8)], start=(0, -2.5), holes=[hole(7, 8)], yaw=-25,
+           start=(-1, -4.5), holes=[hole(1.4, 7.3)], pieces=[pipe(0, 2, 5), layer_zone(0, 1, 1.3, 2, 8, 0, y=0.25)]),
+    course("Pipe_06", pads=[pad(0, 0, 5, 8), pad(7, 6, 5, 8)], start=(-1.2, -2.5), holes=[hole(7, 8)], yaw=-25,
            pieces=[portal((0, 2.5), (7, 3), heading=0), pipe(7, 4.5, 6.5)]),
-    course("Pipe_Easy_01", pads=[pad(0, 0, 4, 12)], start=(0, -4.5), holes=[hole(0, 4)], pieces=[pipe(0, -1, 1.5)]),
+    course("Pipe_Easy_01", pads=[pad(0, 0, 4, 12)], start=(0, -4.5), holes=[hole(1.5, 4)], pieces=[pipe(0, -1, 1.5)]),
     course("Pipe_Easy_02", pads=[pad(0, 0, 5, 12)], start=(0, -4.5), holes=[hole(0, 4)],
-           pieces=[wall(0, 0.5, 5, 0.5, mat="Obstacle"), portal((0, -1.2), (0, 1.8), heading=0)]),
+           pieces=[wall(0, 0.5, 5, 0.5, mat="Obstacle"), portal((1.2, -1.2), (0, 1.8), heading=0)]),
     course("Pipe_Easy_03", pads=[pad(0, 0, 4, 12)], start=(0, -4.5), holes=[hole(1, 4)],
-           pieces=[pipe(0, -1.5, 1.5), pipe(1, 2, 3)]),
+           pieces=[pipe(-1, -1.5, 1.5), pipe(1, 2, 3)]),
     course("Pipe_Hard_01", pads=[pad(0, -2.5, 4, 5, rim="SEW"), ramp(0, 0, 1.3, 1, -0.5, rim=""),
                                    pad(0, 2.5, 1.3, 3, y=-0.5, rim=""), ramp(0, 4, 1.3, 1, 0.5, y=-0.5, rim=""),
                                    pad(0, 7, 4, 4, rim="NEW")],
-           start=(0, -4), holes=[hole(0, 6.5)], pieces=[pipe(0, 1, 4, y=-0.5)]),
+           start=(-1, -4), holes=[hole(1.2, 7.2)], pieces=[pipe(0, 1, 4, y=-0.5)]),
     course("Pipe_Hard_02", pads=[pad(0, -2, 4, 6, rim="SEW"), pad(6, 6, 4, 6), pad(-6, 8, 4, 6, rim="NEW")],
-           start=(0, -4), holes=[hole(-6, 9)],
+           start=(1.1, -4), holes=[hole(-6, 9)],
            pieces=[portal((0, 0.5), (6, 4), heading=0), portal((6, 8), (-6, 6), heading=0)]),
     course("Pipe_Hard_03", pads=[pad(0, 0, 9, 12)], start=(-3, -4.5), holes=[hole(3, 4)], yaw=30,
            pieces=[wall(0, 0, 0.5, 12, mat="Obstacle"), pipe(-3, -1, 2), portal((-3, 3.5), (3, -3.5), heading=0)]),

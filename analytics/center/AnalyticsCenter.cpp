@@ -5,23 +5,25 @@
 #include <mutex>
 
 #include "analytics/center/EventParametersKeys.h"
-#include "analytics/center/InvariantCase.h"
+#include "framework/extensions/InvariantCase.h"
 #include "analytics/providers/AnalyticsProviderConfig.h"
 #include "analytics/providers/ProviderObserver.h"
 #include "engine/async/MainThread.h"
 #include "engine/async/Tasks.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Statics.h"
 #include "engine/crypto/Guid.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/storage/Prefs.h"
 #include "framework/logging/ShellLog.h"
 #include "framework/velkorer/VelkorerChecker.h"
-#include "persistence/device/DeviceIdentifierManager.h"
+#include "persistence/deviceid/DeviceIdentifierManager.h"
 
 namespace Velkor::Services::ExternalServices::Analytics {
 
 using Velkor::Tools::LogSource;
 using Velkor::Tools::ShellLog;
+using Velkor::Tools::ToLowerInvariant;
 
 namespace {
 const auto reg_ = engine::reflect::Register<AnalyticsCenter, engine::Object>(
@@ -281,9 +283,22 @@ void AnalyticsCenter::CompleteSendingEvent(std::string name, ProviderNames provi
     });
 }
 
+namespace {
+std::function<bool()>& DeliveryGate() {
+    static std::function<bool()> gate;
+    return gate;
+}
+const engine::StaticReset gateReset_([] { DeliveryGate() = nullptr; });
+
+bool DeliveryAllowed() { return !DeliveryGate() || DeliveryGate()(); }
+}  // namespace
+
+void AnalyticsCenter::SetDeliveryGate(std::function<bool()> gate) { DeliveryGate() = std::move(gate); }
+
 void AnalyticsCenter::SendEventForOneProvider(IAnalyticsProvider& provider, std::string name, float value,
                                               EventParametersPtr parameters) {
     WaitFor(provider, [name, value, parameters](IAnalyticsProvider& ready) {
+        if (!DeliveryAllowed()) return;
         const EventParameters copy = *parameters;
         ProviderObserver::EventDelivered(ready.Name(), name, value, copy);
         Deliver(ready, "event " + name, [&] { ready.SendEvent(name, value, copy); });
@@ -343,6 +358,7 @@ void AnalyticsCenter::SetUserPropertyAny(const std::string& key, UserPropertyVal
             IAnalyticsProvider* provider = center.FindProvider(providerName);
             if (!provider) continue;
             WaitFor(*provider, [key, value](IAnalyticsProvider& ready) {
+                if (!DeliveryAllowed()) return;
                 Deliver(ready, "user property " + key,
                         [&] { std::visit([&](const auto& v) { ready.SetUserProperty(key, v); }, value); });
             });

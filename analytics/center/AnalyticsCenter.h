@@ -62,6 +62,10 @@ public:
     // capital; nothing otherwise.
     static std::optional<std::string> HarmonizeString(const std::string& text);
 
+    // Asked at each hand-over of an event or a user property to a provider; while it
+    // answers false they are dropped, not kept for later. Null lets everything through.
+    static void SetDeliveryGate(std::function<bool()> gate);
+
     bool IsInit() const { return _isInit; }
     // Null before Init, after Reset, or when no provider has that exact name.
     IAnalyticsProvider* FindProvider(const std::string& name) const;

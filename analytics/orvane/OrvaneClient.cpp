@@ -22,7 +22,7 @@
 #include "framework/threading/GameTimer.h"
 #include "framework/threading/MainThreadExecutor.h"
 #include "persistence/cache/DataCache.h"
-#include "persistence/device/DeviceIdentifierManager.h"
+#include "persistence/deviceid/DeviceIdentifierManager.h"
 #include "persistence/settings/ApplicationSettings.h"
 
 namespace Velkor::Services::Analytics {
@@ -236,26 +236,41 @@ void OrvaneClient::SaveDataStoreState() {
 
 // ---- events --------------------------------------------------------------------------------
 
-void OrvaneClient::SendEvent(const std::string& key, float value, const EventParameters& parameters) {
-    CommonOrvaneDataStore& common = Common();
-    std::string name = key;
-    OrvaneParameters p;
-    for (const auto& [k, v] : parameters) p.Set(Underscored(k), FromCenter(v));
+namespace {
+// Reserved keys of callers move under "custom_"; a purchase passes only with all six
+// transaction keys, whatever its name. Returns the event's name as it now stands.
+std::string RenameReservedKeys(std::string name, OrvaneParameters& p) {
     for (const auto& reserved : Keys::eventReservedKeys) MoveToCustom(p, reserved);
-    // A purchase passes only with all six transaction keys, whatever its name.
     int transactionKeys = 0;
     for (const auto& k : Keys::transacReservedKeys) transactionKeys += p.Find(k) ? 1 : 0;
-    if (transactionKeys != static_cast<int>(Keys::transacReservedKeys.size())) {
-        for (const auto& k : Keys::transacReservedKeys) MoveToCustom(p, k);
-        if (name == Keys::TRANSAC_EVENT_NAME) name = "custom_" + name;
-    }
-    if (name.rfind("ab ", 0) == 0) {
-        auto parts = SplitAtBlanks(name);
-        if (parts.size() == 3) {
-            common.abTestName = parts[1];
-            common.abGroupName = parts[2];
-        }
-    }
+    if (transactionKeys == static_cast<int>(Keys::transacReservedKeys.size())) return name;
+    for (const auto& k : Keys::transacReservedKeys) MoveToCustom(p, k);
+    return name == Keys::TRANSAC_EVENT_NAME ? "custom_" + name : name;
+}
+
+// "ab <test> <group>" names the current A/B test.
+void ReadAbTest(const std::string& name, CommonOrvaneDataStore& common) {
+    if (name.rfind("ab ", 0) != 0) return;
+    auto parts = SplitAtBlanks(name);
+    if (parts.size() != 3) return;
+    common.abTestName = parts[1];
+    common.abGroupName = parts[2];
+}
+}  // namespace
+
+void OrvaneClient::SendEvent(const std::string& key, float value, const EventParameters& parameters) {
+    CommonOrvaneDataStore& common = Common();
+    OrvaneParameters p;
+    for (const auto& [k, v] : parameters) p.Set(Underscored(k), FromCenter(v));
+    std::string name = RenameReservedKeys(key, p);
+    ReadAbTest(name, common);
+    AddMandatoryFields(p);
+    RemoveAbsent(p);
+    QueueEvent({name, value, std::move(p)});
+}
+
+void OrvaneClient::AddMandatoryFields(OrvaneParameters& p) {
+    const CommonOrvaneDataStore& common = Common();
     p.Add(Keys::AB_TEST_NAME, Value(common.abTestName));
     p.Add(Keys::AB_GROUP_NAME, Value(common.abGroupName));
     p.Add(Keys::DATE, GetCurrentUtcDateTime());
@@ -269,8 +284,6 @@ void OrvaneClient::SendEvent(const std::string& key, float value, const EventPar
     p.Add(Keys::SESSION_PLAY_TIME, static_cast<int>(Velkor::Tools::GameTimer::GetTime()));
     p.Add(Keys::TOTAL_PLAY_TIME, static_cast<int>(GetAndUpdateTotalPlayTime()));
     p.Add(Keys::APP_VERSION, engine::Application::Version());
-    RemoveAbsent(p);
-    QueueEvent({name, value, std::move(p)});
 }
 
 void OrvaneClient::QueueEvent(OrvaneEvent event) {

@@ -82,6 +82,7 @@ public:
 
 protected:
     static CommonOrvaneDataStore& Common();
+    void AddMandatoryFields(OrvaneParameters& parameters);
     void QueueEvent(OrvaneEvent event);
     void StartBatchTimer();
     void EndBatch(bool flushing);

@@ -292,11 +292,11 @@ engine::Promise<KeyPtr> PubSubWrapper::LoadKey() {
             read.fileMissing = true;
             return read;
         }
-        std::string error;
-        if (auto key = engine::crypto::RsaKey::FromPkcs12(*bytes, settings.keyPassword, &error))
+        auto key = engine::crypto::RsaKey::FromPkcs12(*bytes, settings.keyPassword);
+        if (key)
             read.key = std::make_shared<engine::crypto::RsaKey>(std::move(*key));
         else
-            read.error = error.empty() ? "the key file could not be opened" : error;
+            read.error = key.ErrorMessage().empty() ? "the key file could not be opened" : key.ErrorMessage();
         return read;
     }).Done([onMain](const KeyRead& read) { engine::MainThread::Post([onMain, read] { onMain.Resolve(read); }); });
     return onMain.Then([this](const KeyRead& read) -> KeyPtr {

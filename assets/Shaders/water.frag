@@ -1,22 +1,17 @@
 #version 330 core
-// The sea: lit like every surface, but its colour is the palette's water colour, kept in its
-// own property so the material's main colour can stay untouched by palette changes.
-in vec2 vUv;
+// The sea fills most of the screen, so it shows the palette's water colour nearly as given:
+// the light only shades it a little instead of washing it out. Farther away it takes on the
+// sky's colour, the only place the palette's sky reaches a camera that looks down.
 in vec4 vColor;
 in vec3 vNormal;
+in vec3 vView;
 uniform vec4 _DepthGradientDeep;
+uniform vec4 _SkyColor;
 uniform vec3 uLightDirection;
-uniform vec4 uLightColor;
-uniform vec4 uAmbientSky;
-uniform vec4 uAmbientEquator;
-uniform vec4 uAmbientGround;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float up = n.y;
-    vec3 ambient = up >= 0.0 ? mix(uAmbientEquator.rgb, uAmbientSky.rgb, up)
-                             : mix(uAmbientEquator.rgb, uAmbientGround.rgb, -up);
-    float lambert = max(dot(n, -uLightDirection), 0.0);
-    vec4 albedo = _DepthGradientDeep * vColor;
-    fragColor = vec4(albedo.rgb * (ambient + uLightColor.rgb * lambert), 1.0);
+    float lambert = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+    vec3 sea = (_DepthGradientDeep * vColor).rgb * mix(0.85, 1.0, lambert);
+    float haze = smoothstep(24.0, 44.0, length(vView)) * 0.7;
+    fragColor = vec4(mix(sea, _SkyColor.rgb, haze), 1.0);
 }

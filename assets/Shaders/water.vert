@@ -6,12 +6,13 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProjection;
-out vec2 vUv;
 out vec4 vColor;
 out vec3 vNormal;
+out vec3 vView;
 void main() {
-    vUv = aUv;
     vColor = aColor;
     vNormal = normalize(mat3(transpose(inverse(uModel))) * aNormal);
-    gl_Position = uProjection * uView * uModel * vec4(aPosition, 1.0);
+    vec4 view = uView * uModel * vec4(aPosition, 1.0);
+    vView = view.xyz;
+    gl_Position = uProjection * view;
 }

@@ -105,7 +105,10 @@ void PublisherActivity::DefineAds() {
         OpenAd(Arg(a, 0));
         return JavaValue();
     });
-    Method("closeAd", {P::String});
+    Method("closeAd", {P::String}, [](const JavaArgs& a) {
+        AdOverlay::Remove(Arg(a, 0));
+        return JavaValue();
+    });
     Method("openYsAd", {P::String, P::Int, P::Int, P::Int, P::Int});
     Method("isAdReady", {P::String}, [](const JavaArgs& a) { return JavaValue(Prof().Placement(Arg(a, 0)).ready); });
     Method("isAdBeOpenInLevel", {P::String, P::Int}, [](const JavaArgs& a) {
@@ -165,14 +168,41 @@ Reply PublisherActivity::NextResultReply(const std::string& placement, AdResult&
     return Reply::After(result == AdResult::Late ? p.lateAfterFrames : p.resultAfterFrames);
 }
 
+namespace {
+// The banner's strip takes its shape from the placement's own size parameters, as the
+// SDK would lay it out: as wide as the screen, as high as its aspect makes it.
+AdShow BannerShow(const std::string& placement, const PlacementProfile& p) {
+    AdShow show;
+    show.placement = placement;
+    show.kind = AdKind::Banner;
+    auto number = [&p](const char* key) {
+        auto it = p.params.find(key);
+        try {
+            return it == p.params.end() ? 0.f : std::stof(it->second);
+        } catch (const std::exception&) {
+            return 0.f;
+        }
+    };
+    if (float w = number("width"), h = number("height"); w > 0 && h > 0) show.bannerHeightPerWidth = h / w;
+    auto edge = p.params.find("position");
+    if (edge != p.params.end() && edge->second == "top") show.bannerEdge = BannerEdge::Top;
+    return show;
+}
+}  // namespace
+
 void PublisherActivity::OpenAd(const std::string& placement) {
     const auto& p = Prof().Placement(placement);
     if (!p.ready) return;  // nothing to show, so nothing to report
+    if (placement == kBannerPlacement) {
+        AdOverlay::Present(BannerShow(placement, p));
+        return;
+    }
     bool rewarded = p.rewarded.value_or(IsRewardedPlacement(placement));
     auto report = [placement](bool completed) {
         java::SendMessage("ADManager", "VideoCallBack", placement + (completed ? "#true" : "#false"));
     };
-    AdShow show{placement, rewarded, 5.f, [rewarded, report](bool completed) {
+    AdShow show{placement, rewarded ? AdKind::RewardedVideo : AdKind::Interstitial, 5.f,
+                [rewarded, report](bool completed) {
                     if (rewarded) report(completed);
                 }};
     if (AdOverlay::Present(show) || !rewarded) return;

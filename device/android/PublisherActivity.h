@@ -17,6 +17,8 @@ namespace device {
 class PublisherActivity : public java::JavaObject {
 public:
     static constexpr const char* kClassName = "com.golfengine.player.PlayerActivity";
+    // The one placement the SDK shows as a banner strip rather than a full-screen ad.
+    static constexpr const char* kBannerPlacement = "banner";
     PublisherActivity();
 
     CallLog& Log() { return log_; }

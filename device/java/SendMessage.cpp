@@ -1,5 +1,7 @@
 #include "device/java/SendMessage.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/async/MainThread.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneObject.h"

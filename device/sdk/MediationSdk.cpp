@@ -17,6 +17,8 @@ struct State {
     std::set<std::string> readyInterstitials;
     std::set<std::string> readyRewarded;
     std::set<std::string> shownBanners;
+    // Where each banner was created, so its strip stands on that edge when shown.
+    std::map<std::string, BannerPosition> bannerPositions;
 };
 State& S() {
     static State s;
@@ -85,7 +87,8 @@ void Show(Unit (*unit)(), const std::string& id) {
     }
     MessagePump::Schedule(Reply::Immediately(), [unit, id] {
         unit().displayed.Raise(id);
-        AdShow show{id, unit().rewarded, 5.f, [unit, id](bool completed) { Finish(unit, id, completed); }};
+        AdShow show{id, unit().rewarded ? AdKind::RewardedVideo : AdKind::Interstitial, 5.f,
+                    [unit, id](bool completed) { Finish(unit, id, completed); }};
         if (AdOverlay::Present(show)) return;
         bool completed = unit().profile.rewards;
         MessagePump::Schedule(Reply::After(unit().profile.showFrames - 1),
@@ -138,6 +141,7 @@ void MediationSdk::ShowRewarded(const std::string& id) {
 
 void MediationSdk::CreateBanner(const std::string& id, BannerPosition position) {
     Record("createBanner", {id, position == BannerPosition::TopCenter ? "top-centre" : "bottom-centre"});
+    S().bannerPositions[id] = position;
     MessagePump::Schedule(Reply::After(Prof().banner.loadAfterFrames), [id] {
         if (Prof().banner.fill)
             S().events.bannerLoaded.Raise(id);
@@ -151,11 +155,19 @@ void MediationSdk::SetBannerBackgroundColour(const std::string& id, engine::Colo
 }
 void MediationSdk::ShowBanner(const std::string& id) {
     Record("showBanner", {id});
-    S().shownBanners.insert(id);
+    // A second show of a shown banner keeps its one strip.
+    if (!S().shownBanners.insert(id).second) return;
+    AdShow show;
+    show.placement = id;
+    show.kind = AdKind::Banner;
+    auto at = S().bannerPositions.find(id);
+    show.bannerEdge = at != S().bannerPositions.end() && at->second == BannerPosition::TopCenter ? BannerEdge::Top
+                                                                                                 : BannerEdge::Bottom;
+    AdOverlay::Present(show);
 }
 void MediationSdk::HideBanner(const std::string& id) {
     Record("hideBanner", {id});
-    S().shownBanners.erase(id);
+    if (S().shownBanners.erase(id) != 0) AdOverlay::Remove(id);
 }
 bool MediationSdk::IsBannerShown(const std::string& id) { return S().shownBanners.count(id) != 0; }
 
@@ -169,6 +181,7 @@ void MediationSdk::Reset() {
     S().readyInterstitials.clear();
     S().readyRewarded.clear();
     S().shownBanners.clear();
+    S().bannerPositions.clear();
 }
 
 }  // namespace device

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/IAnimatable.h"
 #include "engine/core/Runtime.h"
@@ -192,12 +193,11 @@ void Codec<AnimationTrack>::Read(const Json& j, AnimationTrack& out, LoadContext
     out = std::move(t);
 }
 
-Json Codec<AnimationTrack>::Write(const AnimationTrack& t, SaveContext& ctx) {
-    Json o = {{"path", t.path}, {"property", t.property}};
-    if (!t.component.empty()) o["component"] = t.component;
+void Codec<AnimationTrack>::Write(const AnimationTrack& t, Json& out, SaveContext& ctx) {
+    out = {{"path", t.path}, {"property", t.property}};
+    if (!t.component.empty()) out["component"] = t.component;
     for (int i = 0; i < 4; ++i)
-        if (!t.channels[i].Empty()) o[kChannelKeys[i][0]] = WriteValue(t.channels[i], ctx);
-    return o;
+        if (!t.channels[i].Empty()) out[kChannelKeys[i][0]] = WriteValue(t.channels[i], ctx);
 }
 
 }  // namespace engine::reflect

@@ -72,6 +72,6 @@ namespace engine::reflect {
 template <>
 struct Codec<AnimationTrack> {
     static void Read(const Json& j, AnimationTrack& out, LoadContext& ctx);
-    static Json Write(const AnimationTrack& t, SaveContext& ctx);
+    static void Write(const AnimationTrack& t, Json& out, SaveContext& ctx);
 };
 }  // namespace engine::reflect

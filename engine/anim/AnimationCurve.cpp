@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -162,10 +163,10 @@ void Codec<AnimationCurve>::Read(const Json& j, AnimationCurve& out, LoadContext
     out = std::move(curve);
 }
 
-Json Codec<AnimationCurve>::Write(const AnimationCurve& c, SaveContext& ctx) {
-    return {{"keys", WriteValue(c.Keys(), ctx)},
-            {"preWrapMode", WrapModeName(c.preWrapMode)},
-            {"postWrapMode", WrapModeName(c.postWrapMode)}};
+void Codec<AnimationCurve>::Write(const AnimationCurve& c, Json& out, SaveContext& ctx) {
+    out = {{"keys", WriteValue(c.Keys(), ctx)},
+           {"preWrapMode", WrapModeName(c.preWrapMode)},
+           {"postWrapMode", WrapModeName(c.postWrapMode)}};
 }
 
 void Codec<Gradient>::Read(const Json& j, Gradient& out, LoadContext& ctx) {
@@ -184,10 +185,10 @@ void Codec<Gradient>::Read(const Json& j, Gradient& out, LoadContext& ctx) {
     out = std::move(g);
 }
 
-Json Codec<Gradient>::Write(const Gradient& g, SaveContext& ctx) {
-    return {{"colorKeys", WriteValue(g.ColorKeys(), ctx)},
-            {"alphaKeys", WriteValue(g.AlphaKeys(), ctx)},
-            {"mode", g.mode == GradientMode::Blend ? "Blend" : "Fixed"}};
+void Codec<Gradient>::Write(const Gradient& g, Json& out, SaveContext& ctx) {
+    out = {{"colorKeys", WriteValue(g.ColorKeys(), ctx)},
+           {"alphaKeys", WriteValue(g.AlphaKeys(), ctx)},
+           {"mode", g.mode == GradientMode::Blend ? "Blend" : "Fixed"}};
 }
 
 }  // namespace engine::reflect

@@ -102,14 +102,14 @@ namespace engine::reflect {
 template <>
 struct Codec<AnimationCurve> {
     static void Read(const Json& j, AnimationCurve& out, LoadContext& ctx);
-    static Json Write(const AnimationCurve& c, SaveContext& ctx);
+    static void Write(const AnimationCurve& c, Json& out, SaveContext& ctx);
 };
 
 // {"colorKeys": [{"color", "time"}...], "alphaKeys": [{"alpha", "time"}...], "mode": "Blend"|"Fixed"}
 template <>
 struct Codec<Gradient> {
     static void Read(const Json& j, Gradient& out, LoadContext& ctx);
-    static Json Write(const Gradient& g, SaveContext& ctx);
+    static void Write(const Gradient& g, Json& out, SaveContext& ctx);
 };
 
 }  // namespace engine::reflect

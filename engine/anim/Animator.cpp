@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -133,14 +134,14 @@ constexpr std::array<const char*, 6> kConditionModes = {"If", "IfNot", "Greater"
 void Codec<AnimatorParameterType>::Read(const Json& j, AnimatorParameterType& out, LoadContext&) {
     ReadNamed(j, out, kParameterTypes, "a parameter type (\"Float\", \"Int\", \"Bool\", \"Trigger\")");
 }
-Json Codec<AnimatorParameterType>::Write(const AnimatorParameterType& v, SaveContext&) {
-    return kParameterTypes[static_cast<size_t>(v)];
+void Codec<AnimatorParameterType>::Write(const AnimatorParameterType& v, Json& out, SaveContext&) {
+    out = kParameterTypes[static_cast<size_t>(v)];
 }
 void Codec<AnimatorConditionMode>::Read(const Json& j, AnimatorConditionMode& out, LoadContext&) {
     ReadNamed(j, out, kConditionModes, "a condition mode (\"If\", \"IfNot\", \"Greater\", \"Less\", \"Equals\", \"NotEqual\")");
 }
-Json Codec<AnimatorConditionMode>::Write(const AnimatorConditionMode& v, SaveContext&) {
-    return kConditionModes[static_cast<size_t>(v)];
+void Codec<AnimatorConditionMode>::Write(const AnimatorConditionMode& v, Json& out, SaveContext&) {
+    out = kConditionModes[static_cast<size_t>(v)];
 }
 
 }  // namespace engine::reflect

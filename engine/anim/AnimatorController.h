@@ -182,11 +182,11 @@ namespace engine::reflect {
 template <>
 struct Codec<AnimatorParameterType> {
     static void Read(const Json& j, AnimatorParameterType& out, LoadContext& ctx);
-    static Json Write(const AnimatorParameterType& v, SaveContext& ctx);
+    static void Write(const AnimatorParameterType& v, Json& out, SaveContext& ctx);
 };
 template <>
 struct Codec<AnimatorConditionMode> {
     static void Read(const Json& j, AnimatorConditionMode& out, LoadContext& ctx);
-    static Json Write(const AnimatorConditionMode& v, SaveContext& ctx);
+    static void Write(const AnimatorConditionMode& v, Json& out, SaveContext& ctx);
 };
 }  // namespace engine::reflect

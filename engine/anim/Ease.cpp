@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -139,6 +140,6 @@ void Codec<Ease>::Read(const Json& j, Ease& out, LoadContext&) {
     Fail("an ease name (\"Linear\", \"OutQuad\", ...)");
 }
 
-Json Codec<Ease>::Write(const Ease& e, SaveContext&) { return std::string(eases::Name(e)); }
+void Codec<Ease>::Write(const Ease& e, Json& out, SaveContext&) { out = std::string(eases::Name(e)); }
 
 }  // namespace engine::reflect

@@ -37,6 +37,6 @@ namespace engine::reflect {
 template <>
 struct Codec<Ease> {
     static void Read(const Json& j, Ease& out, LoadContext& ctx);
-    static Json Write(const Ease& e, SaveContext& ctx);
+    static void Write(const Ease& e, Json& out, SaveContext& ctx);
 };
 }  // namespace engine::reflect

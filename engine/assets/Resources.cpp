@@ -1,11 +1,11 @@
 #include "engine/assets/Resources.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Files.h"
 #include "engine/core/Statics.h"
 
 namespace engine {
@@ -31,22 +31,14 @@ StaticReset resourcesReset([] { Resources::Reset(); });
 
 const char* kBuiltinExtensions[] = {".json", ".txt", ".xml", ".csv", ".bytes"};
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string Relative(const fs::path& file) {
     std::error_code ec;
     auto rel = fs::relative(file, S().root.parent_path(), ec);
-    return ec ? file.string() : rel.string();
+    // A relative root has no parent to be relative to: the path itself names the file.
+    return ec || rel.empty() ? file.string() : rel.string();
 }
 
-std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
-    std::string text = ReadFile(file);
-    std::string name = Relative(file);
+std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, const reflect::TypeInfo* expected) {
     if (expected && expected->IsSubclassOf(*reflect::Of<TextAsset>())) {
         auto t = std::make_unique<TextAsset>();
         t->text = std::move(text);
@@ -55,8 +47,11 @@ std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeIn
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(name + ": not valid JSON (" + e.what() + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double is out_of_range, not parse_error. The parser's
+        // message ends by quoting the token it stopped at: the whole file, at worst.
+        std::string what = e.what();
+        throw AssetError(name + ": not valid JSON (" + what.substr(0, what.find("; last read")) + ")");
     }
     if (!doc.is_object()) throw AssetError(name, "", "an object");
     if (doc.contains("objects")) {
@@ -92,13 +87,17 @@ std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeIn
     return std::unique_ptr<Asset>(asset);
 }
 
+std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
+    return LoadJsonText(ReadFile(file).value_or(""), Relative(file), expected);
+}
+
 std::unique_ptr<Asset> LoadFile(const fs::path& file, const reflect::TypeInfo* expected) {
     std::string ext = file.extension().string();
     if (ext == ".json") return LoadJsonAsset(file, expected);
     auto& loaders = S().loaders;
     if (auto it = loaders.find(ext); it != loaders.end()) return it->second(file, expected);
     auto t = std::make_unique<TextAsset>();
-    t->text = ReadFile(file);
+    t->text = ReadFile(file).value_or("");
     return t;
 }
 
@@ -181,6 +180,11 @@ std::vector<Asset*> Resources::Loaded() {
     for (auto& [k, a] : S().cache)
         if (!a->IsDestroyed()) out.push_back(a.get());
     return out;
+}
+
+std::unique_ptr<Asset> Resources::ParseJson(const std::string& text, const std::string& name,
+                                           const reflect::TypeInfo* expected) {
+    return LoadJsonText(text, name, expected);
 }
 
 Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {

@@ -51,6 +51,10 @@ public:
     static Asset* LoadAsset(const std::string& path, const reflect::TypeInfo* expected);
     static std::vector<Asset*> LoadAllResources(const std::string& folder, const reflect::TypeInfo* expected);
     static std::vector<Asset*> Loaded();
+    // An asset from the text of a data file, not cached: downloaded packs carry their
+    // assets so. `name` stands for the file in error messages.
+    static std::unique_ptr<Asset> ParseJson(const std::string& text, const std::string& name,
+                                            const reflect::TypeInfo* expected = nullptr);
     // Registers an asset made at run time under a path (tests, generated content).
     static Asset& Add(const std::string& path, std::unique_ptr<Asset> asset);
     static void Unload(const std::string& path);

@@ -178,7 +178,7 @@ void SceneBuilder::BuildInstance(const json& o, const std::string& ptr, SceneObj
     ++templateDepth;
     std::vector<SceneObject*> made;
     try {
-        made = inner->Build(tmpl->data, p, p ? nullptr : scene);
+        made = inner->Build(tmpl->data.Get(), p, p ? nullptr : scene);
     } catch (...) {
         --templateDepth;
         throw;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/AssetFaults.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
@@ -27,6 +28,7 @@ struct PendingLoad {
 struct State {
     std::vector<PendingLoad> pending;
     bool firstLoadDone = false;
+    std::size_t loads = 0;
 };
 
 State& S() {
@@ -40,6 +42,12 @@ const int frameEndSystem = Runtime::AddSystem(Phase::FrameEnd, [] { SceneManager
 
 fs::path SceneFile(const std::string& name) { return Resources::Root() / "Scenes" / (name + ".json"); }
 
+// The parser's message ends by quoting the token it stopped at, which may be the whole file.
+std::string ParseFault(const json::exception& e) {
+    std::string what = e.what();
+    return what.substr(0, what.find("; last read"));
+}
+
 json ReadJson(const fs::path& file, const std::string& shown) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw AssetError(shown + ": cannot be read");
@@ -47,8 +55,8 @@ json ReadJson(const fs::path& file, const std::string& shown) {
     ss << in.rdbuf();
     try {
         return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw AssetError(shown + ": not valid JSON (" + e.what() + ")");
+    } catch (const json::exception& e) {  // a number too large for a double is out_of_range
+        throw AssetError(shown + ": not valid JSON (" + ParseFault(e) + ")");
     }
 }
 
@@ -66,13 +74,24 @@ int SceneManager::BuildIndexOf(const std::string& name) {
     return -1;
 }
 
+bool SceneManager::IsSceneName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    fs::path path(name);
+    if (path.is_absolute() || path.has_root_name()) return false;
+    for (const fs::path& part : path)
+        if (part == ".." || part == "." || part.empty()) return false;
+    return true;
+}
+
 bool SceneManager::SceneExists(const std::string& name) {
     std::error_code ec;
-    return fs::is_regular_file(SceneFile(name), ec);
+    return IsSceneName(name) && fs::is_regular_file(SceneFile(name), ec);
 }
 
 Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
+    if (!IsSceneName(name)) throw AssetError("'" + name + "' is not a scene name");
     std::string shown = "Scenes/" + name + ".json";
+    ++S().loads;
     if (!SceneExists(name)) throw AssetError(shown + ": no such scene");
     json doc = ReadJson(SceneFile(name), shown);
     if (!S().firstLoadDone) Application::RunBeforeFirstSceneLoadHooks();
@@ -100,7 +119,10 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
 
 bool SceneManager::LoadScene(const std::string& name, bool additive) {
     if (!SceneExists(name)) {
-        Debug::LogError("Scene '" + name + "' couldn't be loaded: there is no " + SceneFile(name).string());
+        ++S().loads;
+        AssetFaults::Report(IsSceneName(name) ? "Scene '" + name + "' couldn't be loaded: there is no " +
+                                                    SceneFile(name).string()
+                                              : "Scene '" + name + "' couldn't be loaded: it is not a scene name");
         return false;
     }
     if (Runtime::InFrame()) {
@@ -111,7 +133,7 @@ bool SceneManager::LoadScene(const std::string& name, bool additive) {
         LoadSceneNow(name, additive);
         return true;
     } catch (const std::exception& e) {
-        Debug::LogError(e.what());
+        AssetFaults::Report(e.what());
         return false;
     }
 }
@@ -128,7 +150,7 @@ void SceneManager::RunPendingLoads() {
         try {
             scene = &LoadSceneNow(p.name, p.additive);
         } catch (const std::exception& e) {
-            Debug::LogError(e.what());
+            AssetFaults::Report(e.what());
         }
         if (p.done) p.done(scene);
     }
@@ -146,6 +168,9 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
 
 void SceneManager::MergeScenes(Scene& from, Scene& into) { Runtime::MergeScenes(from, into); }
 void SceneManager::UnloadScene(Scene& scene) { Runtime::UnloadScene(scene); }
+
+std::size_t SceneManager::LoadCount() { return S().loads; }
+bool SceneManager::LoadPending() { return !S().pending.empty(); }
 
 void SceneManager::Reset() { S() = State{}; }
 
@@ -177,14 +202,14 @@ SceneObject& BuildPlaced(const json& doc, const std::string& file, Transform* pa
 }  // namespace
 
 SceneObject& Instantiate(const Template& source, Transform* parent) {
-    SceneObject& o = BuildPlaced(source.data, source.file, parent, [](SceneObject&) {});
+    SceneObject& o = BuildPlaced(source.data.Get(), source.file, parent, [](SceneObject&) {});
     o.SetName(source.Name());
     return o;
 }
 
 SceneObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
-    SceneObject& o = BuildPlaced(source.data, source.file, parent, [&](SceneObject& root) {
+    SceneObject& o = BuildPlaced(source.data.Get(), source.file, parent, [&](SceneObject& root) {
         root.GetTransform().SetPosition(position);
         root.GetTransform().SetRotation(rotation);
     });

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ class Transform;
 
 // Scenes are data files under <assets>/Scenes/<name>.json. Build indices come from the
 // order in <assets>/Scenes/build.json ({"scenes": ["Start", "Game"]}); others get -1.
+// A scene name stays inside the Scenes folder: no "..", no absolute path. Loads that fail
+// where the caller cannot be told (inside a frame, at the frame's end) go to AssetFaults.
 class SceneManager {
 public:
     // Inside a frame the load happens at the end of the frame (the caller's scene may be
@@ -26,6 +29,13 @@ public:
     // Completion runs once the scene is loaded (at the end of the frame).
     static void LoadSceneAsync(const std::string& name, bool additive, std::function<void(Scene*)> done);
     static bool SceneExists(const std::string& name);
+    // A relative path below Scenes, without "." or ".." parts (a name from the command line
+    // or from data never reaches a file elsewhere).
+    static bool IsSceneName(const std::string& name);
+    // Scene loads run so far, failed ones included, and whether one waits for the frame's end:
+    // together they tell when a start-up has settled.
+    static std::size_t LoadCount();
+    static bool LoadPending();
 
     static Scene& GetActiveScene();
     static void SetActiveScene(Scene& scene);

@@ -2,12 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Files.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #pragma GCC diagnostic push
@@ -19,11 +18,6 @@ namespace engine {
 namespace {
 
 const auto reg = reflect::Register<AudioClip, Asset>("engine.AudioClip");
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 template <class Decode>
 Resources::Loader LoaderFor(Decode decode) {

@@ -37,13 +37,12 @@ std::string ClipOf(int voice) {
 AudioDevice& Audio::Device() { return *S().device; }
 
 bool Audio::UseSdlOutput() {
-    std::string error;
-    auto device = OpenSdlAudioDevice(error);
+    auto device = OpenSdlAudioDevice();
     if (!device) {
-        Debug::LogWarning("Audio: no output device (" + error + "); sounds stay silent");
+        Debug::LogWarning("Audio: no output device (" + device.ErrorMessage() + "); sounds stay silent");
         return false;
     }
-    UseDevice(std::move(device));
+    UseDevice(std::move(*device));
     return true;
 }
 

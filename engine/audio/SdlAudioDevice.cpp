@@ -132,10 +132,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string& error) {
+Result<std::unique_ptr<AudioDevice>> OpenSdlAudioDevice() {
     auto device = std::make_unique<SdlDevice>();
-    if (!device->Open(error)) return nullptr;
-    return device;
+    std::string error;
+    if (!device->Open(error)) return Error{error};
+    return std::unique_ptr<AudioDevice>(std::move(device));
 }
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #pragma once
 #include <memory>
-#include <string>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
 // SDL2 output: float stereo, voices mixed on SDL's audio thread.
-std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string& error);
+Result<std::unique_ptr<AudioDevice>> OpenSdlAudioDevice();
 
 }  // namespace engine

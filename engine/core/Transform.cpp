@@ -15,22 +15,37 @@ uint64_t gPoses = 1;
 }  // namespace
 
 void Transform::SetLocalPosition(const Vector3& p) {
-    if (p != localPosition_) ++gPoses;
+    if (p != localPosition_) {
+        ++gPoses;
+        ++localVersion_;
+    }
     localPosition_ = p;
     hasChanged = true;
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
     const Quaternion normalised = glm::normalize(q);
-    if (normalised != localRotation_) ++gPoses;
+    if (normalised != localRotation_) {
+        ++gPoses;
+        ++localVersion_;
+    }
     localRotation_ = normalised;
     hasChanged = true;
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
-    if (s != localScale_) ++gPoses;
+    if (s != localScale_) {
+        ++gPoses;
+        ++localVersion_;
+    }
     localScale_ = s;
     hasChanged = true;
+}
+
+uint64_t Transform::PoseVersion() const {
+    uint64_t sum = 0;
+    for (const Transform* t = this; t; t = t->Parent()) sum += t->localVersion_;
+    return sum;
 }
 
 // Reparenting is a hierarchy change, which the runtime's structure version counts.

@@ -59,6 +59,10 @@ public:
 
     // Set on every change of the local pose; whoever consumes it clears it.
     bool hasChanged = true;
+    // Grows with every change of this pose or an ancestor's, and only then, as long as the
+    // hierarchy stays as it is (the runtime's structure version counts reparenting): the
+    // cheap "did this move?" test of per-step consumers such as the physics world.
+    uint64_t PoseVersion() const;
 
 private:
     Vector3 localPosition_{0, 0, 0};
@@ -68,6 +72,8 @@ private:
     // worked out under. A UI frame asks for the same matrices hundreds of times (four
     // corners per glyph, each walking up to its canvas) between two pose changes.
     mutable Matrix4 world_{1.f};
+    // Changes of this transform's own local pose.
+    uint64_t localVersion_ = 0;
     mutable uint64_t worldPoses_ = 0;
     mutable uint64_t worldStructure_ = 0;
 };

@@ -26,9 +26,10 @@ using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free
 
 void CaStackFree(STACK_OF(X509) * stack) { sk_X509_pop_free(stack, X509_free); }
 
-void SetError(std::string* error, std::string text) {
+// OpenSSL's own queue of errors is dropped: the message says all the caller needs.
+Error Failed(std::string text) {
     ERR_clear_error();
-    if (error) *error = std::move(text);
+    return Error{std::move(text)};
 }
 
 }  // namespace
@@ -42,25 +43,17 @@ RsaKey::~RsaKey() = default;
 RsaKey::RsaKey(RsaKey&&) noexcept = default;
 RsaKey& RsaKey::operator=(RsaKey&&) noexcept = default;
 
-std::optional<RsaKey> RsaKey::FromPkcs12File(const std::string& path, const std::string& password,
-                                             std::string* error) {
+Result<RsaKey> RsaKey::FromPkcs12File(const std::string& path, const std::string& password) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, "cannot read key file " + path);
-        return std::nullopt;
-    }
+    if (!in) return Failed("cannot read key file " + path);
     Bytes der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromPkcs12(der, password, error);
+    return FromPkcs12(der, password);
 }
 
-std::optional<RsaKey> RsaKey::FromPkcs12(std::span<const std::uint8_t> der, const std::string& password,
-                                         std::string* error) {
+Result<RsaKey> RsaKey::FromPkcs12(std::span<const std::uint8_t> der, const std::string& password) {
     const unsigned char* cursor = der.data();
     P12Ptr p12(d2i_PKCS12(nullptr, &cursor, static_cast<long>(der.size())));
-    if (!p12) {
-        SetError(error, "not a PKCS#12 file");
-        return std::nullopt;
-    }
+    if (!p12) return Failed("not a PKCS#12 file");
     EVP_PKEY* rawKey = nullptr;
     X509* rawCert = nullptr;
     STACK_OF(X509)* rawCa = nullptr;
@@ -68,14 +61,8 @@ std::optional<RsaKey> RsaKey::FromPkcs12(std::span<const std::uint8_t> der, cons
     PkeyPtr key(rawKey);
     X509Ptr cert(rawCert);
     std::unique_ptr<STACK_OF(X509), decltype(&CaStackFree)> ca(rawCa, &CaStackFree);
-    if (ok != 1) {
-        SetError(error, "wrong password or damaged PKCS#12 file");
-        return std::nullopt;
-    }
-    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) {
-        SetError(error, "PKCS#12 file holds no RSA private key");
-        return std::nullopt;
-    }
+    if (ok != 1) return Failed("wrong password or damaged PKCS#12 file");
+    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) return Failed("PKCS#12 file holds no RSA private key");
     auto handle = std::make_unique<Handle>();
     handle->key = std::move(key);
     return RsaKey(std::move(handle), true);

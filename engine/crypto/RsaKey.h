@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/crypto/Bytes.h"
 
 namespace engine::crypto {
@@ -14,13 +15,11 @@ public:
     RsaKey(RsaKey&&) noexcept;
     RsaKey& operator=(RsaKey&&) noexcept;
 
-    // The private key of a password-protected PKCS#12 file. Nothing when the file is
-    // missing, the password is wrong or the file holds no RSA key; `error` (when given)
-    // says which, without ever repeating the password.
-    static std::optional<RsaKey> FromPkcs12File(const std::string& path, const std::string& password,
-                                                std::string* error = nullptr);
-    static std::optional<RsaKey> FromPkcs12(std::span<const std::uint8_t> der, const std::string& password,
-                                            std::string* error = nullptr);
+    // The private key of a password-protected PKCS#12 file. Fails when the file is missing,
+    // the password is wrong or the file holds no RSA key, saying which, without ever
+    // repeating the password.
+    static Result<RsaKey> FromPkcs12File(const std::string& path, const std::string& password);
+    static Result<RsaKey> FromPkcs12(std::span<const std::uint8_t> der, const std::string& password);
     // A public key in PEM ("BEGIN PUBLIC KEY"), for checking signatures only.
     static std::optional<RsaKey> FromPublicPem(std::string_view pem);
 

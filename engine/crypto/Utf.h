@@ -1,13 +1,8 @@
 #pragma once
-#include <string>
-#include <string_view>
+// The conversions moved to engine/text; this name stays for the callers that still use it.
+#include "engine/text/Utf.h"
 
 namespace engine::crypto {
-
-// Code points outside the basic plane travel as surrogate pairs. Malformed input
-// (bad UTF-8 sequences, overlong forms, lone surrogates) becomes U+FFFD rather than
-// being dropped, so lengths and positions of the good parts stay recognisable.
-std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view utf16);
-
+using text::Utf16ToUtf8;
+using text::Utf8ToUtf16;
 }  // namespace engine::crypto

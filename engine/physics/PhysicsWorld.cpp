@@ -112,6 +112,9 @@ PhysicsWorld::PhysicsWorld() {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(Bt(gravity));
+    // Every pose we hand over comes with its own AABB update, so Bullet need not redo the
+    // boxes of objects nothing moved (all the statics) at every step.
+    world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<LayerFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     gContactAddedCallback = &CombineMaterials;
@@ -208,6 +211,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     b.posed = false;
     b.compoundDirty = true;
     bodies_.push_back(&rb);
+    ++bodiesVersion_;
     // Colliders that were static until now move into the body at the next sync.
     for (auto* c : colliders_) c->State().key.clear();
 }
@@ -217,6 +221,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     if (!b.registered) return;
     b.registered = false;
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &rb), bodies_.end());
+    ++bodiesVersion_;
     RemoveBodyFromWorld(b);
     for (auto* c : colliders_) {
         auto& s = c->State();
@@ -257,7 +262,34 @@ void PhysicsWorld::RefreshPairs() {
 
 // ---- sync ----------------------------------------------------------------------------
 
+bool PhysicsWorld::Unchanged(ColliderState& s) {
+    Collider& c = s.owner;
+    if (!s.object || s.body || !s.posed || !s.transform) return false;
+    if (bodiesVersion_ != s.syncedBodies || c.isTrigger != s.syncedTrigger ||
+        Runtime::StructureVersion() != s.syncedStructure || s.transform->PoseVersion() != s.syncedPose ||
+        c.GetSceneObject().Layer() != s.tag.layer || c.LocalCenter() != s.syncedCenter)
+        return false;
+    s.scratch.clear();
+    c.ShapeKey(s.scratch);
+    return s.scratch == s.shapeKey;
+}
+
+void PhysicsWorld::NoteSynced(ColliderState& s) {
+    Collider& c = s.owner;
+    s.transform = &c.GetTransform();
+    s.syncedPose = s.transform->PoseVersion();
+    s.syncedStructure = Runtime::StructureVersion();
+    s.syncedBodies = bodiesVersion_;
+    s.syncedTrigger = c.isTrigger;
+    s.syncedCenter = c.LocalCenter();
+    s.shapeKey.clear();
+    c.ShapeKey(s.shapeKey);
+}
+
 void PhysicsWorld::SyncCollider(ColliderState& s) {
+    // Most of a course never moves: a collider of its own whose pose, hierarchy, carrying
+    // body, shape, trigger flag and layer are as the last sync left them needs nothing.
+    if (Unchanged(s)) return;
     Collider& c = s.owner;
     Transform& t = c.GetTransform();
     Rigidbody* rb = c.AttachedRigidbody();
@@ -331,6 +363,7 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
     } else if (moved) {
         world_->updateSingleAabb(s.object.get());
     }
+    NoteSynced(s);
 }
 
 void PhysicsWorld::SyncFields(BodyState& b) {
@@ -466,11 +499,11 @@ void PhysicsWorld::SyncBody(BodyState& b) {
 void PhysicsWorld::Push() {
     LoadSettings();
     // Bodies first, so colliders measure their offsets from where the body now stands.
-    auto bodies = bodies_;
-    for (auto* rb : bodies) SyncBody(rb->State());
-    auto colliders = colliders_;
-    for (auto* c : colliders) SyncCollider(c->State());
-    for (auto* rb : bodies)
+    syncBodies_.assign(bodies_.begin(), bodies_.end());
+    for (auto* rb : syncBodies_) SyncBody(rb->State());
+    syncColliders_.assign(colliders_.begin(), colliders_.end());
+    for (auto* c : syncColliders_) SyncCollider(c->State());
+    for (auto* rb : syncBodies_)
         if (rb->State().compoundDirty) RebuildCompound(rb->State());
     retired_.clear();
     retiredObjects_.clear();

@@ -41,6 +41,16 @@ struct ColliderState {
     Vector3 lastPos{0};
     Quaternion lastRot{1, 0, 0, 0};
     bool posed = false;
+    // What the last full sync saw, so a collider that neither moved nor changed is passed
+    // over: the transform's pose and the hierarchy's versions, the world's body count
+    // version (a body added above changes who carries it), its shape values, centre and
+    // trigger flag.
+    uint64_t syncedPose = 0, syncedStructure = 0, syncedBodies = 0;
+    // The collider's own transform, which never changes once it is on an object.
+    const Transform* transform = nullptr;
+    bool syncedTrigger = false;
+    Vector3 syncedCenter{0};
+    std::vector<float> shapeKey, scratch;
 };
 
 struct BodyState {
@@ -108,6 +118,8 @@ private:
     using Key = std::pair<int, int>;
 
     void SyncCollider(ColliderState& c);
+    bool Unchanged(ColliderState& s);
+    void NoteSynced(ColliderState& s);
     void SyncBody(BodyState& b);
     void RebuildCompound(BodyState& b);
     void AddBodyToWorld(BodyState& b);
@@ -125,6 +137,11 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    // Grows when a body joins or leaves, which can change the body any collider rides on.
+    uint64_t bodiesVersion_ = 1;
+    // The step's working copies of the lists (a callback may change the lists themselves).
+    std::vector<Collider*> syncColliders_;
+    std::vector<Rigidbody*> syncBodies_;
     std::vector<std::unique_ptr<btCollisionShape>> retired_;
     std::vector<std::unique_ptr<btCollisionObject>> retiredObjects_;
     std::map<Key, Pair> current_;

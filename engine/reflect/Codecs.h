@@ -1,109 +1,111 @@
 #pragma once
 // Value codecs for data files. Included by Reflect.h; modules add their own specialisations.
+// The generic codecs here are instantiated in every file that registers a field, so they
+// touch a JSON value only through the out-of-line calls below; the leaves (numbers, texts,
+// vectors, colours) are compiled once, in Codecs.cpp.
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine::reflect {
 
+// What the generic codecs need of a JSON value.
+namespace io {
+bool IsNull(const Json& j);
+bool IsObject(const Json& j);
+bool IsArray(const Json& j);
+size_t Size(const Json& j);
+const Json& At(const Json& array, size_t i);
+// Null when `j` is not an object or has no such member.
+const Json* Find(const Json& j, std::string_view key);
+// Members in the JSON object's own (sorted) order.
+void ForEachMember(const Json& object, const std::function<void(const std::string& key, const Json& value)>& fn);
+
+void SetNull(Json& out);
+void MakeArray(Json& out);
+void MakeObject(Json& out);
+Json& Append(Json& array);                           // a new null element
+Json& Member(Json& object, const std::string& key);  // created null when absent
+}  // namespace io
+
 [[noreturn]] void Fail(const std::string& expected);
+// Puts the step to a nested value in front of a data error's pointer while it unwinds.
+void Prefix(DataError& e, std::string_view key);
+void Prefix(DataError& e, size_t index);
 // Reads {"ref": ...} or {"asset": "..."} into an object (null for a JSON null).
 Object* ResolveObject(const Json& j, LoadContext& ctx, const TypeInfo* expected);
+void WriteObject(const Object* target, Json& out, SaveContext& ctx);
 Color ParseColor(const Json& j);
-Json WriteColor(const Color& c);
+void WriteColor(const Color& c, Json& out);
 
+// Every arithmetic type but bool; instantiated in Codecs.cpp.
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
-    static void Read(const Json& j, T& out, LoadContext&) {
-        if (j.is_boolean()) out = j.get<bool>();
-        else if (j.is_number()) out = j.get<double>() != 0;
-        else Fail("a boolean");
-    }
-    static Json Write(const T& v, SaveContext&) { return v; }
+void ReadNumber(const Json& j, T& out);
+template <class T>
+void WriteNumber(const T& v, Json& out);
+long long ReadEnumValue(const Json& j);
+
+template <>
+struct Codec<bool> {
+    static void Read(const Json& j, bool& out, LoadContext&);
+    static void Write(const bool& v, Json& out, SaveContext&);
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static void Read(const Json& j, T& out, LoadContext&) {
-        if (j.is_number()) out = j.get<T>();
-        else if (j.is_boolean()) out = static_cast<T>(j.get<bool>());
-        else Fail("a number");
-    }
-    static Json Write(const T& v, SaveContext&) { return v; }
+    static void Read(const Json& j, T& out, LoadContext&) { ReadNumber(j, out); }
+    static void Write(const T& v, Json& out, SaveContext&) { WriteNumber(v, out); }
 };
 
 // Enums are written as their integer value.
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static void Read(const Json& j, T& out, LoadContext&) {
-        if (!j.is_number_integer()) Fail("an integer enum value");
-        out = static_cast<T>(j.get<long long>());
-    }
-    static Json Write(const T& v, SaveContext&) { return static_cast<long long>(v); }
+    static void Read(const Json& j, T& out, LoadContext&) { out = static_cast<T>(ReadEnumValue(j)); }
+    static void Write(const T& v, Json& out, SaveContext&) { WriteNumber(static_cast<long long>(v), out); }
 };
 
 template <>
 struct Codec<std::string> {
-    static void Read(const Json& j, std::string& out, LoadContext&) {
-        if (j.is_string()) out = j.get<std::string>();
-        else if (j.is_null()) out.clear();
-        else Fail("a string");
-    }
-    static Json Write(const std::string& v, SaveContext&) { return v; }
+    static void Read(const Json& j, std::string& out, LoadContext&);
+    static void Write(const std::string& v, Json& out, SaveContext&);
 };
-
-template <int N>
-inline void ReadFloats(const Json& j, float* out, const char* expected) {
-    static const char* keys[] = {"x", "y", "z", "w"};
-    if (j.is_array() && j.size() == static_cast<size_t>(N)) {
-        for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) throw DataError("/" + std::to_string(i), "a number");
-            out[i] = j[i].get<float>();
-        }
-    } else if (j.is_object()) {
-        for (int i = 0; i < N; ++i) {
-            auto it = j.find(keys[i]);
-            if (it == j.end()) continue;
-            if (!it->is_number()) throw DataError(std::string("/") + keys[i], "a number");
-            out[i] = it->get<float>();
-        }
-    } else {
-        Fail(expected);
-    }
-}
 
 template <>
 struct Codec<Vector2> {
-    static void Read(const Json& j, Vector2& v, LoadContext&) { ReadFloats<2>(j, &v.x, "an array of 2 numbers"); }
-    static Json Write(const Vector2& v, SaveContext&) { return Json::array({v.x, v.y}); }
+    static void Read(const Json& j, Vector2& v, LoadContext&);
+    static void Write(const Vector2& v, Json& out, SaveContext&);
 };
 template <>
 struct Codec<Vector3> {
-    static void Read(const Json& j, Vector3& v, LoadContext&) { ReadFloats<3>(j, &v.x, "an array of 3 numbers"); }
-    static Json Write(const Vector3& v, SaveContext&) { return Json::array({v.x, v.y, v.z}); }
+    static void Read(const Json& j, Vector3& v, LoadContext&);
+    static void Write(const Vector3& v, Json& out, SaveContext&);
 };
 template <>
 struct Codec<Vector4> {
-    static void Read(const Json& j, Vector4& v, LoadContext&) { ReadFloats<4>(j, &v.x, "an array of 4 numbers"); }
-    static Json Write(const Vector4& v, SaveContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static void Read(const Json& j, Vector4& v, LoadContext&);
+    static void Write(const Vector4& v, Json& out, SaveContext&);
 };
 
 // Rotations: three numbers are Euler degrees, four are a quaternion (x, y, z, w).
 template <>
 struct Codec<Quaternion> {
     static void Read(const Json& j, Quaternion& q, LoadContext& ctx);
-    static Json Write(const Quaternion& q, SaveContext&) { return Json::array({q.x, q.y, q.z, q.w}); }
+    static void Write(const Quaternion& q, Json& out, SaveContext&);
 };
 
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct Codec<Color> {
     static void Read(const Json& j, Color& c, LoadContext&) { c = ParseColor(j); }
-    static Json Write(const Color& c, SaveContext&) { return WriteColor(c); }
+    static void Write(const Color& c, Json& out, SaveContext&) { WriteColor(c, out); }
 };
 
 template <class T>
@@ -111,56 +113,56 @@ struct Codec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
         out = Ref<T>::FromObject(ResolveObject(j, ctx, Of<T>()));
     }
-    static Json Write(const Ref<T>& r, SaveContext& ctx) { return ctx.refFor ? ctx.refFor(r.Get()) : Json(); }
+    static void Write(const Ref<T>& r, Json& out, SaveContext& ctx) { WriteObject(r.Get(), out, ctx); }
 };
 
 template <class T>
 struct Codec<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (io::IsNull(j)) {
             out.clear();
             return;
         }
-        if (!j.is_array()) Fail("an array");
-        std::vector<T> items(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        if (!io::IsArray(j)) Fail("an array");
+        std::vector<T> items(io::Size(j));
+        for (size_t i = 0; i < items.size(); ++i) {
             try {
-                ReadValue(j[i], items[i], ctx);
+                ReadValue(io::At(j, i), items[i], ctx);
             } catch (DataError& e) {
-                throw DataError("/" + std::to_string(i) + e.pointer, e.expected);
+                Prefix(e, i);
+                throw;
             }
         }
         out = std::move(items);
     }
-    static Json Write(const std::vector<T>& v, SaveContext& ctx) {
-        Json a = Json::array();
-        for (auto& x : v) a.push_back(WriteValue(x, ctx));
-        return a;
+    static void Write(const std::vector<T>& v, Json& out, SaveContext& ctx) {
+        io::MakeArray(out);
+        for (auto& x : v) WriteInto(x, io::Append(out), ctx);
     }
 };
 
 template <class T>
 struct Codec<std::map<std::string, T>> {
     static void Read(const Json& j, std::map<std::string, T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (io::IsNull(j)) {
             out.clear();
             return;
         }
-        if (!j.is_object()) Fail("an object");
+        if (!io::IsObject(j)) Fail("an object");
         std::map<std::string, T> items;
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        io::ForEachMember(j, [&](const std::string& key, const Json& value) {
             try {
-                ReadValue(it.value(), items[it.key()], ctx);
+                ReadValue(value, items[key], ctx);
             } catch (DataError& e) {
-                throw DataError("/" + it.key() + e.pointer, e.expected);
+                Prefix(e, key);
+                throw;
             }
-        }
+        });
         out = std::move(items);
     }
-    static Json Write(const std::map<std::string, T>& m, SaveContext& ctx) {
-        Json o = Json::object();
-        for (auto& [k, v] : m) o[k] = WriteValue(v, ctx);
-        return o;
+    static void Write(const std::map<std::string, T>& m, Json& out, SaveContext& ctx) {
+        io::MakeObject(out);
+        for (auto& [k, v] : m) WriteInto(v, io::Member(out, k), ctx);
     }
 };
 
@@ -173,12 +175,13 @@ public:
     StructReader(const Json& j, S& s, LoadContext& ctx) : j_(j), s_(s), ctx_(ctx) {}
     template <class M>
     void Field(const char* name, M S::*member) {
-        auto it = j_.find(name);
-        if (it == j_.end()) return;
+        const Json* value = io::Find(j_, name);
+        if (!value) return;
         try {
-            ReadValue(*it, s_.*member, ctx_);
+            ReadValue(*value, s_.*member, ctx_);
         } catch (DataError& e) {
-            throw DataError(std::string("/") + name + e.pointer, e.expected);
+            Prefix(e, name);
+            throw;
         }
     }
 
@@ -191,15 +194,15 @@ private:
 template <class S>
 class StructWriter {
 public:
-    StructWriter(const S& s, SaveContext& ctx) : s_(s), ctx_(ctx) {}
+    StructWriter(const S& s, Json& out, SaveContext& ctx) : s_(s), out_(out), ctx_(ctx) { io::MakeObject(out_); }
     template <class M>
     void Field(const char* name, M S::*member) {
-        out[name] = WriteValue(s_.*member, ctx_);
+        WriteInto(s_.*member, io::Member(out_, name), ctx_);
     }
-    Json out = Json::object();
 
 private:
     const S& s_;
+    Json& out_;
     SaveContext& ctx_;
 };
 
@@ -212,14 +215,13 @@ struct HasDescribe<S, std::void_t<decltype(S::template Describe<StructReader<S>>
 template <class S>
 struct Codec<S, std::enable_if_t<HasDescribe<S>::value>> {
     static void Read(const Json& j, S& s, LoadContext& ctx) {
-        if (!j.is_object()) Fail("an object");
+        if (!io::IsObject(j)) Fail("an object");
         StructReader<S> r(j, s, ctx);
         S::Describe(r);
     }
-    static Json Write(const S& s, SaveContext& ctx) {
-        StructWriter<S> w(s, ctx);
+    static void Write(const S& s, Json& out, SaveContext& ctx) {
+        StructWriter<S> w(s, out, ctx);
         S::Describe(w);
-        return w.out;
     }
 };
 

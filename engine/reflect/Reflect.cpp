@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 namespace engine::reflect {
@@ -118,69 +119,30 @@ bool Invoke(Object& object, std::string_view method, const Json& argument) {
     return true;
 }
 
-// ---- codecs ----------------------------------------------------------------------------
-
-void Fail(const std::string& expected) { throw DataError("", expected); }
-
-Object* ResolveObject(const Json& j, LoadContext& ctx, const TypeInfo* expected) {
-    if (j.is_null()) return nullptr;
-    if (j.is_object()) {
-        if (auto it = j.find("ref"); it != j.end()) {
-            if (!ctx.resolveRef) Fail("no object reference here");
-            Object* o = ctx.resolveRef(*it);
-            if (!o) throw DataError("/ref", "the id of an object or component in this file");
-            return o;
+void AddField(TypeInfo& info, std::string name, FieldReader read, FieldWriter write) {
+    FieldInfo f;
+    f.name = name;
+    f.read = [read = std::move(read), name](Object& o, const Json& j, LoadContext& ctx) {
+        try {
+            read(o, j, ctx);
+        } catch (DataError& e) {
+            Prefix(e, name);
+            throw;
         }
-        if (auto it = j.find("live"); it != j.end()) {
-            // Written by object cloning: a reference to an object outside the copied tree.
-            if (!it->is_array() || it->size() != 2) throw DataError("/live", "[slot, generation]");
-            return Object::Find((*it)[0].get<uint32_t>(), (*it)[1].get<uint32_t>());
-        }
-        if (auto it = j.find("asset"); it != j.end()) {
-            if (!it->is_string()) throw DataError("/asset", "an asset path");
-            if (!ctx.resolveAsset) Fail("no asset reference here");
-            Object* o = ctx.resolveAsset(it->get<std::string>(), expected);
-            if (!o) throw DataError("/asset", "an existing asset");
-            return o;
-        }
-    }
-    Fail("{\"ref\": id}, {\"asset\": \"path\"} or null");
+    };
+    f.write = [write = std::move(write)](const Object& o, SaveContext& ctx) {
+        Json out;
+        write(o, out, ctx);
+        return out;
+    };
+    info.fields.push_back(std::move(f));
 }
 
-void Codec<Quaternion>::Read(const Json& j, Quaternion& q, LoadContext&) {
-    if (j.is_array() && j.size() == 3) {
-        Vector3 e;
-        ReadFloats<3>(j, &e.x, "");
-        q = math::Euler(e);
-    } else if (j.is_array() && j.size() == 4) {
-        float v[4];
-        ReadFloats<4>(j, v, "");
-        q = glm::normalize(Quaternion(v[3], v[0], v[1], v[2]));
-    } else {
-        Fail("3 Euler angles or a quaternion [x, y, z, w]");
-    }
-}
+int IntArgument(const Json& a) { return a.is_number() ? a.get<int>() : 0; }
+float FloatArgument(const Json& a) { return a.is_number() ? a.get<float>() : 0.f; }
+bool BoolArgument(const Json& a) { return a.is_boolean() ? a.get<bool>() : false; }
+std::string TextArgument(const Json& a) { return a.is_string() ? a.get<std::string>() : (a.is_null() ? "" : a.dump()); }
 
-Color ParseColor(const Json& j) {
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        float v[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) throw DataError("/" + std::to_string(i), "a number");
-            v[i] = j[i].get<float>();
-        }
-        return {v[0], v[1], v[2], v[3]};
-    }
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        if (!s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9) &&
-            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-            auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.f; };
-            return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
-        }
-    }
-    Fail("a colour: [r, g, b(, a)] or \"#RRGGBB(AA)\"");
-}
-
-Json WriteColor(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+bool Invoke(Object& object, std::string_view method) { return Invoke(object, method, Json()); }
 
 }  // namespace engine::reflect

@@ -1,7 +1,10 @@
 #pragma once
+// The registration API: every component's registration file includes this header, so it names
+// the JSON type without the JSON library (its forward declaration only). Reading and writing
+// values goes through the codecs of Codecs.h, whose leaves are compiled once in Codecs.cpp.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,7 +87,8 @@ const TypeInfo* Of() {
 // Every registered subclass of `base` (itself excluded), in registration order.
 std::vector<const TypeInfo*> SubclassesOf(const TypeInfo& base, bool concreteOnly = true);
 // Calls a data-callable method by name on the object's type or its bases.
-bool Invoke(Object& object, std::string_view method, const Json& argument = nullptr);
+bool Invoke(Object& object, std::string_view method, const Json& argument);
+bool Invoke(Object& object, std::string_view method);  // with a null argument
 
 // The simple name of a full name: the last segment after '.', "::" or '+'.
 std::string SimpleName(std::string_view fullName);
@@ -93,7 +97,10 @@ void RegisterType(std::unique_ptr<TypeInfo> info);
 TypeInfo& Mutable(std::type_index type);
 
 // ---- value codecs ----------------------------------------------------------------------
-// Codec<T> reads and writes one value type. Modules specialise it for their value types.
+// Codec<T> reads and writes one value type. Modules specialise it for their value types with
+//   static void Read(const Json& j, T& out, LoadContext& ctx);
+//   static void Write(const T& v, Json& out, SaveContext& ctx);   // `out` arrives null
+// An older codec whose Write returns its Json still works where the JSON library is included.
 template <class T, class Enable = void>
 struct Codec;
 
@@ -102,9 +109,27 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx) {
     Codec<T>::Read(j, out, ctx);
 }
 template <class T>
-Json WriteValue(const T& v, SaveContext& ctx) {
-    return Codec<T>::Write(v, ctx);
+void WriteInto(const T& v, Json& out, SaveContext& ctx) {
+    if constexpr (requires { Codec<T>::Write(v, out, ctx); }) Codec<T>::Write(v, out, ctx);
+    else out = Codec<T>::Write(v, ctx);
 }
+// `J` only defers the need for the complete JSON type to the files that call this.
+template <class T, class J = Json>
+J WriteValue(const T& v, SaveContext& ctx) {
+    J out;
+    WriteInto(v, out, ctx);
+    return out;
+}
+
+using FieldReader = std::function<void(Object&, const Json&, LoadContext&)>;
+using FieldWriter = std::function<void(const Object&, Json& out, SaveContext&)>;
+// Adds a field to `info`; data errors come out with the field's name in front of their pointer.
+void AddField(TypeInfo& info, std::string name, FieldReader read, FieldWriter write);
+// A method's argument as the typed methods take it: the wrong kind reads as 0, "" or false.
+int IntArgument(const Json& a);
+float FloatArgument(const Json& a);
+bool BoolArgument(const Json& a);
+std::string TextArgument(const Json& a);  // a non-text value as its JSON text, null as ""
 
 // ---- registration ----------------------------------------------------------------------
 
@@ -126,19 +151,12 @@ public:
 
     template <class M>
     Registrar& Field(std::string name, M T::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.read = [member, name](Object& o, const Json& j, LoadContext& ctx) {
-            try {
-                ReadValue(j, static_cast<T&>(o).*member, ctx);
-            } catch (DataError& e) {
-                throw DataError("/" + name + e.pointer, e.expected);
-            }
-        };
-        f.write = [member](const Object& o, SaveContext& ctx) {
-            return WriteValue(static_cast<const T&>(o).*member, ctx);
-        };
-        Info().fields.push_back(std::move(f));
+        AddField(
+            Info(), std::move(name),
+            [member](Object& o, const Json& j, LoadContext& ctx) { ReadValue(j, static_cast<T&>(o).*member, ctx); },
+            [member](const Object& o, Json& out, SaveContext& ctx) {
+                WriteInto(static_cast<const T&>(o).*member, out, ctx);
+            });
         return *this;
     }
 
@@ -147,26 +165,25 @@ public:
         return Add(std::move(name), [fn](T& t, const Json&) { (t.*fn)(); });
     }
     Registrar& Method(std::string name, void (T::*fn)(std::string)) {
-        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(AsText(a)); });
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(TextArgument(a)); });
     }
     Registrar& Method(std::string name, void (T::*fn)(const std::string&)) {
-        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(AsText(a)); });
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(TextArgument(a)); });
     }
     Registrar& Method(std::string name, void (T::*fn)(int)) {
-        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(a.is_number() ? a.get<int>() : 0); });
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(IntArgument(a)); });
     }
     Registrar& Method(std::string name, void (T::*fn)(float)) {
-        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(a.is_number() ? a.get<float>() : 0.f); });
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(FloatArgument(a)); });
     }
     Registrar& Method(std::string name, void (T::*fn)(bool)) {
-        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(a.is_boolean() ? a.get<bool>() : false); });
+        return Add(std::move(name), [fn](T& t, const Json& a) { (t.*fn)(BoolArgument(a)); });
     }
     Registrar& Invokable(std::string name, std::function<void(T&, const Json&)> fn) {
         return Add(std::move(name), std::move(fn));
     }
 
 private:
-    static std::string AsText(const Json& a) { return a.is_string() ? a.get<std::string>() : (a.is_null() ? "" : a.dump()); }
     Registrar& Add(std::string name, std::function<void(T&, const Json&)> fn) {
         Info().methods.push_back({std::move(name), [fn](Object& o, const Json& a) { fn(static_cast<T&>(o), a); }});
         return *this;

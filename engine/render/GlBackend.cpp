@@ -334,16 +334,28 @@ private:
         const auto& t2 = static_cast<const Texture2D&>(texture);
         auto* h = Mine<GlTexture>(texture);
         if (h && (h->revision == texture.Revision() || !t2.IsReadable())) return h->texture;
-        if (!h) {
-            auto made = std::make_unique<GlTexture>();
-            made->owner = owner_;
-            glGenTextures(1, &made->texture);
-            h = made.get();
-            texture.SetGpu(std::move(made));
+        const auto& pending = t2.Pending();
+        if (h && pending && h->revision == pending->since && h->width == t2.Width() && h->height == t2.Height()) {
+            UploadBlock(t2, *h, pending->block);
+        } else {
+            if (!h) {
+                auto made = std::make_unique<GlTexture>();
+                made->owner = owner_;
+                glGenTextures(1, &made->texture);
+                h = made.get();
+                texture.SetGpu(std::move(made));
+            }
+            UploadWhole(t2, *h);
         }
-        glBindTexture(GL_TEXTURE_2D, h->texture);
-        GLint filter = texture.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-        GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        h->revision = texture.Revision();
+        t2.MarkUploaded();
+        return h->texture;
+    }
+
+    static void UploadWhole(const Texture2D& t2, GlTexture& h) {
+        glBindTexture(GL_TEXTURE_2D, h.texture);
+        GLint filter = t2.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        GLint wrap = t2.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -351,8 +363,22 @@ private:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2.Width(), t2.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      t2.RawData().empty() ? nullptr : t2.RawData().data());
-        h->revision = texture.Revision();
-        return h->texture;
+        h.width = t2.Width();
+        h.height = t2.Height();
+    }
+
+    // The rows of the block straight from the CPU copy: the driver reads the sub-rectangle
+    // through the unpack state, so nothing is copied on our side.
+    static void UploadBlock(const Texture2D& t2, GlTexture& h, const PixelBlock& b) {
+        glBindTexture(GL_TEXTURE_2D, h.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, t2.Width());
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, b.x);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, b.y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, b.x, b.y, b.width, b.height, GL_RGBA, GL_UNSIGNED_BYTE, t2.RawData().data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     }
 
     GlTexture& TargetOf(const RenderTexture& rt) {

@@ -119,6 +119,11 @@ bool Screenshot::Save(const std::string& path) {
     RenderTexture::SetActive(nullptr);
     shot.ReadPixels(Rect(0, 0, static_cast<float>(shot.Width()), static_cast<float>(shot.Height())), 0, 0);
     RenderTexture::SetActive(previous);
+    // A phone's screen shows no transparency: whatever alpha the frame's clears and blends
+    // left, the picture is the opaque one a player sees.
+    std::vector<Color32> pixels = shot.GetPixels32();
+    for (Color32& p : pixels) p.a = 255;
+    shot.SetPixels32(pixels);
     std::vector<uint8_t> png = shot.EncodeToPNG();
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

@@ -19,6 +19,7 @@ const auto reg = reflect::Register<ParticleSystem, Renderer>("engine.ParticleSys
                      .Field("startSpeed", &ParticleSystem::startSpeed)
                      .Field("startSize", &ParticleSystem::startSize)
                      .Field("startColor", &ParticleSystem::startColor)
+                     .Field("startColors", &ParticleSystem::startColors)
                      .Field("gravityModifier", &ParticleSystem::gravityModifier)
                      .Field("maxParticles", &ParticleSystem::maxParticles)
                      .Field("rateOverTime", &ParticleSystem::rateOverTime)
@@ -94,7 +95,7 @@ void ParticleSystem::Step(float dt) {
         p.velocity += kGravity * gravityModifier * dt;
         p.position += p.velocity * dt;
         float t = p.lifetime > 0 ? std::min(1.f, p.age / p.lifetime) : 1.f;
-        p.color = colorOverLifetimeEnabled ? Multiply(startColor, colorOverLifetime.Evaluate(t)) : startColor;
+        p.color = colorOverLifetimeEnabled ? Multiply(p.start, colorOverLifetime.Evaluate(t)) : p.start;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!playing_ || !emitting_ || dt <= 0) return;
@@ -133,7 +134,11 @@ void ParticleSystem::EmitAt(int count) {
         p.velocity = rotation * local * startSpeed;
         p.lifetime = startLifetime;
         p.size = startSize;
-        p.color = startColor;
+        p.start = startColors.empty()
+                      ? startColor
+                      : startColors[std::min(startColors.size() - 1,
+                                             static_cast<size_t>(unit(rng_) * static_cast<float>(startColors.size())))];
+        p.color = p.start;
         particles_.push_back(p);
     }
 }

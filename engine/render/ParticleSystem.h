@@ -30,6 +30,8 @@ public:
         Vector3 position, velocity;
         float age = 0, lifetime = 1, size = 1;
         Color color = Color::White();
+        // The colour it was emitted with; colour over lifetime multiplies it.
+        Color start = Color::White();
     };
 
     float duration = 5.f;
@@ -39,6 +41,9 @@ public:
     float startSpeed = 5.f;
     float startSize = 1.f;
     Color startColor = Color::White();
+    // When not empty, each particle starts with one of these, picked at random, instead of
+    // startColor (confetti of several colours from one system).
+    std::vector<Color> startColors;
     float gravityModifier = 0.f;
     int maxParticles = 1000;
     float rateOverTime = 10.f;

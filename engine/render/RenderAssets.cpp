@@ -1,9 +1,9 @@
 // Teaches Resources the render module's file types and registers its asset types.
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Files.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
@@ -16,11 +16,6 @@ const auto textureReg = reflect::Register<Texture, Asset>("engine.Texture");
 const auto texture2dReg = reflect::Register<Texture2D, Texture>("engine.Texture2D");
 const auto spriteReg = reflect::Register<Sprite, Asset>("engine.Sprite");
 const auto renderTextureReg = reflect::Register<RenderTexture, Texture>("engine.RenderTexture");
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::unique_ptr<Asset> LoadImageFile(const std::filesystem::path& file, const reflect::TypeInfo* expected) {
     auto texture = std::make_unique<Texture2D>();

@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 const auto rendererReg = reflect::Register<Renderer, Behaviour>("engine.Renderer")
                              .Field("sharedMaterial", &Renderer::sharedMaterial)
-                             .Field("sortingOrder", &Renderer::sortingOrder);
+                             .Field("sortingOrder", &Renderer::sortingOrder)
+                             .Field("sortingLayerName", &Renderer::sortingLayerName);
 const auto filterReg = reflect::Register<MeshFilter, Component>("engine.MeshFilter")
                            .Field("mesh", &MeshFilter::mesh)
                            .Field("primitive", &MeshFilter::primitive);

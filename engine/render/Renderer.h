@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -34,6 +35,8 @@ class Renderer : public Behaviour {
 public:
     Ref<Material> sharedMaterial;
     int sortingOrder = 0;
+    // The named layer a 2D or text renderer sorts in; kept for the components that set it.
+    std::string sortingLayerName;
 
     Material* SharedMaterial() const { return sharedMaterial.Get(); }
     void SetSharedMaterial(Material* material);

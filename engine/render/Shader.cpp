@@ -1,12 +1,11 @@
 #include "engine/render/Shader.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Files.h"
 #include "engine/core/Statics.h"
 
 namespace engine {
@@ -28,13 +27,10 @@ StaticReset shaderReset([] { S() = State{}; });
 // Shaders that blend over what is drawn (they sort back to front, after opaque ones).
 const std::set<std::string> kTransparentShaders{"ui", "particles", "sprite", "transparent", "text"};
 
-bool ReadFile(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+bool ReadSource(const std::filesystem::path& file, std::string& out) {
+    std::optional<std::string> text = ReadFile(file);
+    if (text) out = std::move(*text);
+    return text.has_value();
 }
 
 }  // namespace
@@ -45,7 +41,8 @@ Shader* Shader::Find(const std::string& name) {
     if (s.missing.count(name)) return nullptr;
     auto shader = std::make_unique<Shader>();
     auto dir = Resources::Root() / "Shaders";
-    if (!ReadFile(dir / (name + ".vert"), shader->vertex_) || !ReadFile(dir / (name + ".frag"), shader->fragment_)) {
+    if (!ReadSource(dir / (name + ".vert"), shader->vertex_) ||
+        !ReadSource(dir / (name + ".frag"), shader->fragment_)) {
         s.missing.insert(name);
         Debug::LogError("Shader '" + name + "' not found in " + dir.string());
         return nullptr;

@@ -83,6 +83,12 @@ StaticReset poolReset([] { ThePool() = Pool{}; });
 
 }  // namespace
 
+PixelBlock PixelBlock::Union(const PixelBlock& o) const {
+    int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+    int x1 = std::max(x + width, o.x + o.width), y1 = std::max(y + height, o.y + o.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Color32 Color32::From(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 Color Color32::ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
 
@@ -181,8 +187,30 @@ void Texture2D::SetRawData(std::vector<uint8_t> rgba) {
     readable_ = true;
 }
 
-void Texture2D::Apply(bool makeNoLongerReadable) {
+void Texture2D::ChangedWhole() {
     Touch();
+    pending_.reset();
+}
+
+bool Texture2D::WriteBlock(const PixelBlock& b, std::span<const uint8_t> rgba) {
+    if (!InBounds(b.x, b.y, b.width, b.height)) return false;
+    const size_t stride = static_cast<size_t>(b.width) * 4;
+    if (rgba.size() != stride * static_cast<size_t>(b.height)) {
+        Debug::LogError("Texture '" + Name() + "': WriteBlock got bytes that do not match the block");
+        return false;
+    }
+    for (int j = 0; j < b.height; ++j)
+        std::memcpy(pixels_.data() + (static_cast<size_t>(b.y + j) * width_ + b.x) * 4, rgba.data() + j * stride, stride);
+    // The revision before the first pending block is the one a GPU copy must have for the
+    // block alone to bring it up to date; a copy older than that (a whole-image change came
+    // between) gets the whole image.
+    pending_ = pending_ ? PendingBlock{pending_->block.Union(b), pending_->since} : PendingBlock{b, Revision()};
+    Touch();
+    return true;
+}
+
+void Texture2D::Apply(bool makeNoLongerReadable) {
+    ChangedWhole();
     // The backend uploads lazily on first use, so a texture made unreadable must be
     // uploaded now while the pixels still exist.
     if (makeNoLongerReadable) {
@@ -199,7 +227,7 @@ bool Texture2D::Resize(int width, int height) {
     height_ = height;
     pixels_.assign(static_cast<size_t>(width) * height * 4, 0);
     readable_ = true;
-    Touch();
+    ChangedWhole();
     return true;
 }
 
@@ -208,7 +236,7 @@ bool Texture2D::Rescale(int width, int height) {
     pixels_ = Resample(pixels_, width_, height_, width, height);
     width_ = width;
     height_ = height;
-    Touch();
+    ChangedWhole();
     return true;
 }
 
@@ -245,7 +273,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     pixels_ = std::move(d.rgba);
     format_ = TextureFormat::RGBA32;
     readable_ = true;
-    Touch();
+    ChangedWhole();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ namespace engine {
 enum class TextureFormat { RGBA32 = 4, RGB24 = 3, Alpha8 = 1 };
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
+
+// A rectangle of whole pixels, origin bottom-left.
+struct PixelBlock {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelBlock&) const = default;
+    // The smallest block holding both.
+    PixelBlock Union(const PixelBlock& other) const;
+};
 
 // One pixel of 8-bit channels.
 struct Color32 {
@@ -74,6 +83,22 @@ public:
     const std::vector<uint8_t>& RawData() const { return pixels_; }
     void SetRawData(std::vector<uint8_t> rgba);
 
+    // Writes a block of RGBA8 rows (bottom row first) and hands it to the renderer at once,
+    // without Apply. Only the blocks written since the last upload go up again, as one
+    // rectangle: a glyph atlas that grows by a few glyphs a frame sends those, never the
+    // whole image. False (nothing written) when the block leaves the image or the bytes do
+    // not match its size.
+    bool WriteBlock(const PixelBlock& block, std::span<const uint8_t> rgba);
+    // What changed since the GPU copy of revision `since` was made, when that is only a
+    // block; empty when the whole image must go up (or nothing is pending).
+    struct PendingBlock {
+        PixelBlock block;
+        uint64_t since = 0;
+    };
+    const std::optional<PendingBlock>& Pending() const { return pending_; }
+    // A backend took the current pixels.
+    void MarkUploaded() const { pending_.reset(); }
+
     // Hands the pixels to the renderer; makeNoLongerReadable drops the CPU copy afterwards.
     void Apply(bool makeNoLongerReadable = false);
     // New size, cleared to transparent black (the old pixels are not kept).
@@ -95,6 +120,9 @@ public:
 
 private:
     bool InBounds(int x, int y, int w, int h) const;
+    // Every change but WriteBlock's replaces the whole image on the GPU.
+    void ChangedWhole();
+    mutable std::optional<PendingBlock> pending_;
     TextureFormat format_ = TextureFormat::RGBA32;
     bool readable_ = true;
     std::vector<uint8_t> pixels_;

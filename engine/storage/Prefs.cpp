@@ -137,25 +137,25 @@ void Prefs::DeleteAll() {
     ClearLocked(s);
 }
 
-bool Prefs::Save() {
+Result<> Prefs::Save() {
     auto& s = State();
     std::lock_guard saveLock(s.save);
     PrefChanges changes = TakeChanges(s);
-    if (!s.file || (!changes.clearAll && changes.keys.empty())) return true;
-    if (s.file->Commit(changes)) return true;
-    PutBack(s, changes);
-    return false;
+    if (!s.file || (!changes.clearAll && changes.keys.empty())) return {};
+    Result<> committed = s.file->Commit(changes);
+    if (!committed) PutBack(s, changes);
+    return committed;
 }
 
-bool Prefs::OpenFile(const fs::path& path) {
+Result<> Prefs::OpenFile(const fs::path& path) {
     auto& s = State();
     std::lock_guard saveLock(s.save);
     Install(s, nullptr, {});  // the old store closes before the new one opens, even the same file
     PrefEntries loaded;
-    std::unique_ptr<PrefsFile> file = PrefsFile::Open(path, loaded);
-    bool opened = file != nullptr;
-    Install(s, std::move(file), std::move(loaded));
-    return opened;
+    Result<std::unique_ptr<PrefsFile>> file = PrefsFile::Open(path, loaded);
+    if (!file) return Error{file.ErrorMessage()};
+    Install(s, std::move(*file), std::move(loaded));
+    return {};
 }
 
 void Prefs::OpenInMemory() {

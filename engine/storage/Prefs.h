@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // A key holds exactly one of these; the index is also the kind stored on disk.
@@ -33,15 +35,19 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    // Commits the pending changes. False when the file could not be written; the changes
-    // then stay pending and the next Save tries again. Nothing pending: returns at once.
-    static bool Save();
+    // Commits the pending changes. Fails when the file could not be written, with the reason
+    // also on the console; the changes then stay pending and the next Save tries again.
+    // Nothing pending: returns at once.
+    static Result<> Save();
 
-    // Uses the store file at path, creating it (and its directory) when missing. A file that
-    // is not a valid store is moved aside to "<path>.corrupt-<UTC time>" with a console
-    // warning, and the run starts from defaults. False when no file can be used at all: the
-    // store is then in-memory and the reason is on the console.
-    static bool OpenFile(const std::filesystem::path& path);
+    // Uses the store file at path, creating it (and its folders, for the owner only) when
+    // missing. A file that is not a valid store is moved aside to "<path>.corrupt-<UTC time>"
+    // with a console warning, and the run starts from defaults; entries that cannot be read
+    // in a store that can are moved alone to "<path>.bad-rows-<UTC time>" and the rest is
+    // kept. Fails when no file can be used at all (it cannot be opened, is read-only, or
+    // another program is writing to it): the store is then in-memory and the reason is also
+    // on the console.
+    static Result<> OpenFile(const std::filesystem::path& path);
     static void OpenInMemory();
     static void Close();
     // The open store file; empty when in memory.

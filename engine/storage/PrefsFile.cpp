@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Debug.h"
@@ -144,7 +147,14 @@ bool ReadValue(sqlite3_stmt* stmt, PrefValue& out) {
     }
 }
 
-Check LoadRows(sqlite3* db, PrefEntries& out) {
+struct ValueFree {
+    void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
+};
+// The key of a row exactly as stored (its type too), to find that row again.
+using StoredKey = std::unique_ptr<sqlite3_value, ValueFree>;
+
+// One malformed row costs that row only: its key is kept in `bad` and the rest loads.
+Check LoadRows(sqlite3* db, PrefEntries& out, std::vector<StoredKey>& bad) {
     PrefsFile::Statement stmt;
     if (Prepare(db, "SELECT key, kind, value FROM prefs", stmt) != SQLITE_OK)
         return Problem{Outcome::Unreadable, std::string("its prefs table is not ours: ") + sqlite3_errmsg(db)};
@@ -152,9 +162,13 @@ Check LoadRows(sqlite3* db, PrefEntries& out) {
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         int keyType = sqlite3_column_type(stmt.get(), 0);
         PrefValue value;
-        if ((keyType != SQLITE_BLOB && keyType != SQLITE_TEXT) || !ReadValue(stmt.get(), value))
-            return Problem{Outcome::Unreadable, "it holds a malformed entry"};
-        out.insert_or_assign(Bytes(stmt.get(), 0), std::move(value));
+        if ((keyType == SQLITE_BLOB || keyType == SQLITE_TEXT) && ReadValue(stmt.get(), value)) {
+            out.insert_or_assign(Bytes(stmt.get(), 0), std::move(value));
+            continue;
+        }
+        StoredKey key(sqlite3_value_dup(sqlite3_column_value(stmt.get(), 0)));
+        if (!key) return SqlProblem(db, SQLITE_NOMEM);
+        bad.push_back(std::move(key));
     }
     if (rc != SQLITE_DONE) return SqlProblem(db, rc);
     return std::nullopt;
@@ -177,62 +191,92 @@ Check Configure(sqlite3* db, bool fresh) {
     return std::nullopt;
 }
 
-Check Validate(sqlite3* db, bool& fresh, PrefEntries& loaded) {
+// A store that opens but cannot take a write (another program holds its write lock) would
+// lose every save of the run: found now, it is refused now.
+Check CheckWritable(sqlite3* db) {
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return std::nullopt;
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return Problem{Outcome::Unusable, "another program is writing to it"};
+    return SqlProblem(db, rc);
+}
+
+Check Validate(sqlite3* db, bool& fresh, PrefEntries& loaded, std::vector<StoredKey>& bad) {
     if (Check p = QuickCheck(db)) return p;
     if (Check p = CheckFormat(db, fresh)) return p;
     if (!fresh)
-        if (Check p = LoadRows(db, loaded)) return p;
-    return Configure(db, fresh);
+        if (Check p = LoadRows(db, loaded, bad)) return p;
+    if (Check p = Configure(db, fresh)) return p;
+    return CheckWritable(db);
 }
 
 struct Attempt {
     Outcome outcome = Outcome::Ok;
     std::string reason;
     PrefsFile::Db db;
+    std::vector<StoredKey> badRows;
 };
 
+// The store holds the player's identifiers: a new one is made for its owner only (SQLite
+// gives its WAL and shared-memory files the store's own mode).
+void CreatePrivately(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
 Attempt TryOpen(const fs::path& path, PrefEntries& loaded) {
+    CreatePrivately(path);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     PrefsFile::Db db(raw);
-    if (rc != SQLITE_OK) return {Classify(rc), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), nullptr};
+    if (rc != SQLITE_OK) return {Classify(rc), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), nullptr, {}};
+    // SQLite falls back to reading only when it may not write; every save would then fail.
+    if (sqlite3_db_readonly(raw, "main") == 1) return {Outcome::Unusable, "the file is read-only", nullptr, {}};
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     // Closing the last connection folds the WAL into the main file; for a file that turns out
     // unreadable that would change the bytes we promise to keep. Re-enabled once it passes.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     bool fresh = false;
-    if (Check p = Validate(raw, fresh, loaded)) return {p->outcome, p->reason, nullptr};
+    std::vector<StoredKey> bad;
+    if (Check p = Validate(raw, fresh, loaded, bad)) return {p->outcome, p->reason, nullptr, {}};
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return {Outcome::Ok, {}, std::move(db)};
+    return {Outcome::Ok, {}, std::move(db), std::move(bad)};
 }
 
-bool MakeParent(const fs::path& path) {
+Error ReportUnusable(const fs::path& path, const std::string& reason) {
+    std::string message = "Prefs: cannot use the store at " + path.string() + " (" + reason +
+                          "); settings will not be saved this run";
+    Debug::LogError(message);
+    return Error{message};
+}
+
+// Folders the store needs are made for its owner only; folders that exist are left as
+// they are (the user's own data folder above all).
+Result<> MakeParent(const fs::path& path) {
+    std::vector<fs::path> missing;
     std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (!ec) return true;
-    Debug::LogError("Prefs: cannot create the folder " + path.parent_path().string() + " (" + ec.message() +
-                    "); settings will not be saved this run");
-    return false;
-}
-
-void ReportUnusable(const fs::path& path, const std::string& reason) {
-    Debug::LogError("Prefs: cannot use the store at " + path.string() + " (" + reason +
-                    "); settings will not be saved this run");
-}
-
-// Moves the unreadable store aside and says so; false when it could not be moved (it is
-// then left alone and nothing is written over it).
-bool SetAside(const fs::path& path, const std::string& reason) {
-    std::string error;
-    std::optional<fs::path> moved = MovePrefsAside(path, error);
-    if (!moved) {
-        ReportUnusable(path, "it is unreadable: " + reason + ", and moving it aside failed: " + error);
-        return false;
+    for (fs::path dir = path.parent_path(); !dir.empty() && !fs::exists(dir, ec); dir = dir.parent_path()) {
+        missing.push_back(dir);
+        if (dir == dir.parent_path()) break;
     }
+    for (auto dir = missing.rbegin(); dir != missing.rend(); ++dir)
+        if (::mkdir(dir->c_str(), 0700) != 0 && errno != EEXIST)
+            return ReportUnusable(path, "cannot create the folder " + dir->string() + ": " + std::strerror(errno));
+    return {};
+}
+
+// Moves the unreadable store aside and says so; fails when it could not be moved (it is
+// then left alone and nothing is written over it).
+Result<> SetAside(const fs::path& path, const std::string& reason) {
+    Result<fs::path> moved = MovePrefsAside(path);
+    if (!moved)
+        return ReportUnusable(path,
+                              "it is unreadable: " + reason + ", and moving it aside failed: " + moved.ErrorMessage());
     Debug::LogWarning("Prefs: the store at " + path.string() + " was unreadable (" + reason + ") and was moved to " +
                       moved->string() + "; starting with defaults");
-    return true;
+    return {};
 }
 
 // The store's companions travel with it: a WAL left beside a fresh store would be replayed
@@ -266,6 +310,61 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (errno != EINVAL) return errno;
     // File systems without the flag: the name was checked free just before.
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// A name beside the store that nothing uses yet: "<path><tag><UTC time>[-n]".
+fs::path FreeName(const fs::path& path, const std::string& tag) {
+    std::string base = path.string() + tag + UtcStamp();
+    fs::path target = base;
+    for (int n = 1; NameTaken(target); ++n) target = base + "-" + std::to_string(n);
+    return target;
+}
+
+int ExecBound(sqlite3* db, const char* sql, sqlite3_value* key) {
+    PrefsFile::Statement stmt;
+    int rc = Prepare(db, sql, stmt);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_value(stmt.get(), 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Copies the rows to a store file of their own, committed there first, then deletes them
+// from the store: a crash between the two leaves them in both places, never in neither.
+int CopyRowsOut(sqlite3* db, const fs::path& target, const std::vector<StoredKey>& keys) {
+    PrefsFile::Statement attach;
+    int rc = Prepare(db, "ATTACH ?1 AS aside", attach);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(attach.get(), 1, target.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(attach.get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_exec(db, "CREATE TABLE aside.prefs(key, kind, value); BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    for (size_t i = 0; rc == SQLITE_OK && i < keys.size(); ++i)
+        rc = ExecBound(db, "INSERT INTO aside.prefs SELECT key, kind, value FROM main.prefs WHERE key IS ?1",
+                       keys[i].get());
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    for (size_t i = 0; rc == SQLITE_OK && i < keys.size(); ++i)
+        rc = ExecBound(db, "DELETE FROM main.prefs WHERE key IS ?1", keys[i].get());
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "DETACH aside", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+// Entries that cannot be read go to "<path>.bad-rows-<UTC time>", a store of their own
+// holding their bytes exactly; every other entry stays. When they cannot be moved they stay
+// where they are, unread, and the console says so.
+void SetRowsAside(sqlite3* db, const fs::path& path, const std::vector<StoredKey>& keys) {
+    fs::path target = FreeName(path, ".bad-rows-");
+    CreatePrivately(target);
+    int rc = CopyRowsOut(db, target, keys);
+    std::string count = std::to_string(keys.size()) + (keys.size() == 1 ? " entry" : " entries");
+    if (rc == SQLITE_OK) {
+        Debug::LogWarning("Prefs: the store at " + path.string() + " held " + count + " that could not be read; " +
+                          (keys.size() == 1 ? "it was" : "they were") + " moved to " + target.string() +
+                          " and every other entry was kept");
+        return;
+    }
+    Debug::LogWarning("Prefs: the store at " + path.string() + " holds " + count + " that could not be read and " +
+                      "could not be moved aside (" + sqlite3_errstr(rc) + "); they are left in it, unread");
 }
 
 }  // namespace
@@ -358,46 +457,34 @@ std::unique_ptr<PrefsCheckpointer> StartCheckpointer(const fs::path& path, sqlit
 void PrefsFile::Deleters::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void PrefsFile::Deleters::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
-std::optional<fs::path> MovePrefsAside(const fs::path& path, std::string& error) {
-    std::string base = path.string() + ".corrupt-" + UtcStamp();
-    fs::path target = base;
-    for (int n = 1; NameTaken(target); ++n) target = base + "-" + std::to_string(n);
-    if (int err = RenameNoReplace(path, target)) {
-        error = std::strerror(err);
-        return std::nullopt;
-    }
+Result<fs::path> MovePrefsAside(const fs::path& path) {
+    fs::path target = FreeName(path, ".corrupt-");
+    if (int err = RenameNoReplace(path, target)) return Error{std::strerror(err)};
     for (const char* sibling : kSiblings) {
         fs::path from = path.string() + sibling;
         if (!Present(from)) continue;
-        if (int err = RenameNoReplace(from, target.string() + sibling)) {
-            error = "moved to " + target.string() + ", but not its " + sibling + " file: " + std::strerror(err);
-            return std::nullopt;
-        }
+        if (int err = RenameNoReplace(from, target.string() + sibling))
+            return Error{"moved to " + target.string() + ", but not its " + sibling + " file: " + std::strerror(err)};
     }
     return target;
 }
 
-std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& path, PrefEntries& loaded) {
-    if (!MakeParent(path)) return nullptr;
+Result<std::unique_ptr<PrefsFile>> PrefsFile::Open(const fs::path& path, PrefEntries& loaded) {
+    if (Result<> made = MakeParent(path); !made) return Error{made.ErrorMessage()};
     Attempt attempt = TryOpen(path, loaded);
     if (attempt.outcome == Outcome::Unreadable) {
         loaded.clear();
-        if (!SetAside(path, attempt.reason)) return nullptr;
+        if (Result<> aside = SetAside(path, attempt.reason); !aside) return Error{aside.ErrorMessage()};
         attempt = TryOpen(path, loaded);
     }
-    if (attempt.outcome != Outcome::Ok) {
-        ReportUnusable(path, attempt.reason);
-        return nullptr;
-    }
+    if (attempt.outcome != Outcome::Ok) return ReportUnusable(path, attempt.reason);
+    if (!attempt.badRows.empty()) SetRowsAside(attempt.db.get(), path, attempt.badRows);
     Statements statements;
     int rc = SQLITE_OK;
     for (auto [sql, out] : {std::pair{kUpsert, &statements.upsert}, std::pair{kErase, &statements.erase},
                             std::pair{kBegin, &statements.begin}, std::pair{kCommit, &statements.commit}})
         if (rc == SQLITE_OK) rc = Prepare(attempt.db.get(), sql, *out);
-    if (rc != SQLITE_OK) {
-        ReportUnusable(path, sqlite3_errmsg(attempt.db.get()));
-        return nullptr;
-    }
+    if (rc != SQLITE_OK) return ReportUnusable(path, sqlite3_errmsg(attempt.db.get()));
     return std::make_unique<PrefsFile>(path, std::move(attempt.db), std::move(statements));
 }
 
@@ -411,19 +498,26 @@ PrefsFile::~PrefsFile() {
 
 const fs::path& PrefsFile::Path() const { return path_; }
 
-bool PrefsFile::Commit(const PrefChanges& changes) {
+Result<> PrefsFile::Commit(const PrefChanges& changes) {
     bool ok = Step(statements_.begin.get()) && (!changes.clearAll || Exec("DELETE FROM prefs"));
     for (auto it = changes.keys.begin(); ok && it != changes.keys.end(); ++it) ok = Write(it->first, it->second);
     ok = ok && Step(statements_.commit.get());
     // A failed COMMIT may leave the transaction open (busy) or already rolled back (I/O).
     if (!ok && !sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
+    if (ok) return {};
+    return Error{failure_};
 }
 
 bool PrefsFile::Exec(const char* sql) {
     if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    Debug::LogError("Prefs: saving to " + path_.string() + " failed: " + sqlite3_errmsg(db_.get()));
+    Failed(sqlite3_errmsg(db_.get()));
     return false;
+}
+
+// Every failed save is on the console when it happens, whether or not the caller looks.
+void PrefsFile::Failed(const std::string& reason) {
+    failure_ = "Prefs: saving to " + path_.string() + " failed: " + reason;
+    Debug::LogError(failure_);
 }
 
 bool PrefsFile::Write(const std::string& key, const std::optional<PrefValue>& value) {
@@ -442,7 +536,7 @@ bool PrefsFile::Step(sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc == SQLITE_DONE) return true;
-    Debug::LogError("Prefs: saving to " + path_.string() + " failed: " + sqlite3_errstr(rc));
+    Failed(sqlite3_errstr(rc));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/storage/Prefs.h"
 
 struct sqlite3;
@@ -32,8 +33,9 @@ public:
     using Statement = std::unique_ptr<sqlite3_stmt, Deleters>;
 
     // Opens or creates the store and fills `loaded` with its entries. A file that is not a
-    // valid store is moved aside first (see Prefs::OpenFile). Null when no file can be used.
-    static std::unique_ptr<PrefsFile> Open(const std::filesystem::path& path, PrefEntries& loaded);
+    // valid store is moved aside first, entries that cannot be read alone (see
+    // Prefs::OpenFile). Fails, with the reason also on the console, when no file can be used.
+    static Result<std::unique_ptr<PrefsFile>> Open(const std::filesystem::path& path, PrefEntries& loaded);
 
     // Prepared once per store: a Save is then parsing-free.
     struct Statements {
@@ -45,25 +47,26 @@ public:
     PrefsFile(const PrefsFile&) = delete;
     PrefsFile& operator=(const PrefsFile&) = delete;
 
-    // All of it in one transaction, or none of it (false, with the reason on the console).
-    bool Commit(const PrefChanges& changes);
+    // All of it in one transaction, or none of it (fails, with the reason on the console).
+    Result<> Commit(const PrefChanges& changes);
     const std::filesystem::path& Path() const;
 
 private:
     bool Exec(const char* sql);
     bool Write(const std::string& key, const std::optional<PrefValue>& value);
     bool Step(sqlite3_stmt* stmt);
+    void Failed(const std::string& reason);
 
     std::filesystem::path path_;
     Db db_;
     Statements statements_;
+    std::string failure_;  // why the last write failed
     // Last, so it stops (and closes its own connection) before db_ closes.
     std::unique_ptr<PrefsCheckpointer> checkpointer_;
 };
 
 // Moves a store that cannot be read to "<path>.corrupt-<UTC time>[-n]", taking its WAL and
-// shared-memory siblings along; never replaces an existing file. Returns the new path, or
-// nothing (with `error` set) when the file could not be moved.
-std::optional<std::filesystem::path> MovePrefsAside(const std::filesystem::path& path, std::string& error);
+// shared-memory siblings along; never replaces an existing file. Gives the new path.
+Result<std::filesystem::path> MovePrefsAside(const std::filesystem::path& path);
 
 }  // namespace engine

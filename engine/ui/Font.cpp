@@ -53,8 +53,8 @@ struct Font::Impl {
     Sheet& SheetFor(int size) {
         Sheet& s = sheets[size];
         if (!s.texture) {
-            s.texture = std::make_unique<Texture2D>(kAtlas, kAtlas);
-            s.texture->SetRawData(std::vector<uint8_t>(kAtlas * kAtlas * 4, 0));
+            s.texture = std::make_unique<Texture2D>(kAtlas, kAtlas);  // starts transparent
+            s.texture->SetName("Font atlas " + std::to_string(size));
         }
         return s;
     }
@@ -73,15 +73,16 @@ struct Font::Impl {
             if (s.penY + h + 1 > kAtlas) return nullptr;  // atlas full: the glyph is skipped
             std::vector<unsigned char> bmp(static_cast<size_t>(std::max(1, w * h)));
             if (w > 0 && h > 0) stbtt_MakeGlyphBitmap(&f->info, bmp.data(), w, h, w, scale, scale, index);
-            auto raw = s.texture->RawData();
-            // The atlas stores rows bottom-up; glyph bitmaps come top-down.
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    size_t p = (static_cast<size_t>(s.penY + (h - 1 - y)) * kAtlas + s.penX + x) * 4;
-                    raw[p] = raw[p + 1] = raw[p + 2] = 255;
-                    raw[p + 3] = bmp[static_cast<size_t>(y * w + x)];
-                }
-            s.texture->SetRawData(std::move(raw));
+            // Only the glyph's own block is written: the atlas sends the blocks of a frame's
+            // new glyphs to the GPU together when it is next drawn.
+            if (w > 0 && h > 0) {
+                std::vector<uint8_t> block(static_cast<size_t>(w) * h * 4, 255);
+                // The atlas stores rows bottom-up; glyph bitmaps come top-down.
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        block[(static_cast<size_t>(h - 1 - y) * w + x) * 4 + 3] = bmp[static_cast<size_t>(y * w + x)];
+                s.texture->WriteBlock({s.penX, s.penY, w, h}, block);
+            }
             Glyph g{{static_cast<float>(s.penX) / kAtlas, static_cast<float>(s.penY) / kAtlas, static_cast<float>(w) / kAtlas,
                      static_cast<float>(h) / kAtlas},
                     static_cast<float>(x0), static_cast<float>(-y1), static_cast<float>(w), static_cast<float>(h), adv * scale};

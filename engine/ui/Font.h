@@ -32,6 +32,8 @@ public:
 
     // Lays out UTF-8 text on one line per '\n'; characters no face has are skipped.
     std::vector<GlyphQuad> LayoutLine(const std::string& utf8, int pixelSize, float& advance);
+    // The atlas of one pixel size, named "Font atlas <size>". New glyphs reach the GPU as
+    // the blocks written since its last upload, together, the next time it is drawn.
     Texture2D* Atlas(int pixelSize);
     // How far the first face rises above the baseline at this size (0 without faces);
     // text blocks hang their first line from it.

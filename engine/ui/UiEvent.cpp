@@ -10,7 +10,7 @@ bool PersistentCall::Invoke() const {
         Debug::LogWarning("UI event: the target of \"" + method + "\" is gone; call skipped");
         return false;
     }
-    if (!reflect::Invoke(*t, method, argument)) {
+    if (!reflect::Invoke(*t, method, argument.Get())) {
         Debug::LogError("UI event: " + t->Name() + " has no data-callable method \"" + method + "\"");
         return false;
     }

@@ -1,12 +1,12 @@
 #pragma once
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/reflect/JsonValue.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine {
@@ -40,7 +40,7 @@ private:
 struct PersistentCall {
     Ref<Object> target;
     std::string method;
-    nlohmann::json argument;
+    reflect::JsonValue argument;
 
     // False (and a console line) when the target is gone or has no such method.
     bool Invoke() const;
@@ -64,21 +64,16 @@ public:
 
 namespace engine::reflect {
 
-// Any JSON value, kept as written (a bound call's argument).
-template <>
-struct Codec<nlohmann::json> {
-    static void Read(const Json& j, nlohmann::json& out, LoadContext&) { out = j; }
-    static Json Write(const nlohmann::json& v, SaveContext&) { return v; }
-};
-
 // An array of bound calls, or {"persistentCalls": [...]}.
 template <>
 struct Codec<ButtonClickedEvent> {
     static void Read(const Json& j, ButtonClickedEvent& out, LoadContext& ctx) {
-        const Json& calls = j.is_object() && j.contains("persistentCalls") ? j.at("persistentCalls") : j;
-        ReadValue(calls, out.persistentCalls, ctx);
+        const Json* calls = io::Find(j, "persistentCalls");
+        ReadValue(calls ? *calls : j, out.persistentCalls, ctx);
     }
-    static Json Write(const ButtonClickedEvent& v, SaveContext& ctx) { return WriteValue(v.persistentCalls, ctx); }
+    static void Write(const ButtonClickedEvent& v, Json& out, SaveContext& ctx) {
+        WriteInto(v.persistentCalls, out, ctx);
+    }
 };
 
 }  // namespace engine::reflect

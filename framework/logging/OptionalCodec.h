@@ -9,7 +9,7 @@ namespace engine::reflect {
 template <class T>
 struct Codec<std::optional<T>> {
     static void Read(const Json& j, std::optional<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (io::IsNull(j)) {
             out.reset();
             return;
         }
@@ -17,7 +17,10 @@ struct Codec<std::optional<T>> {
         ReadValue(j, value, ctx);
         out = std::move(value);
     }
-    static Json Write(const std::optional<T>& v, SaveContext& ctx) { return v ? WriteValue(*v, ctx) : Json(); }
+    static void Write(const std::optional<T>& v, Json& out, SaveContext& ctx) {
+        if (v) WriteInto(*v, out, ctx);
+        else io::SetNull(out);
+    }
 };
 
 }  // namespace engine::reflect

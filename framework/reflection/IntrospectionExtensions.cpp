@@ -1,5 +1,7 @@
 #include "framework/reflection/IntrospectionExtensions.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <deque>
 #include <map>

@@ -72,6 +72,15 @@ void ReportClassicLevelStart() {
 
 }  // namespace
 
+void PlayerController::Awake() {
+    GameSingleton::Awake();
+    if (Instance() != this) return;
+    lifeSubscriptions_.Add(GameEvents::OnResetBallRequested, [this] { ResetBall(); });
+    lifeSubscriptions_.Add(GameEvents::OnHideBallRequested, [this] { HideBall(); });
+}
+
+void PlayerController::OnDestroy() { lifeSubscriptions_.Clear(); }
+
 void PlayerController::OnEnable() {
     fingerDownHandle_ = engine::Input::OnFingerDown([this](engine::Finger& f) { OnFingerDown(f); });
     fingerUpHandle_ = engine::Input::OnFingerUp([this](engine::Finger& f) { OnFingerUp(f); });

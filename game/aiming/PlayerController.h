@@ -49,6 +49,8 @@ public:
     const engine::Vector3& CurrentAim() const { return _currentAim; }
     float CurrentAimForce01() const { return _currentAimForce01; }
 
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
@@ -68,4 +70,5 @@ private:
     int fingerDownHandle_ = 0;
     int fingerUpHandle_ = 0;
     GameEventSubscriptions subscriptions_;
+    GameEventSubscriptions lifeSubscriptions_;  // while this is the registered instance
 };

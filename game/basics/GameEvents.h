@@ -68,4 +68,8 @@ public:
     static inline CameraEvent OnTriggerCameraPosition;
     static inline IntEvent OnCoinAmountChanged;
     static inline IntEvent OnCoinAmountChanged_Fake;
+    // Asked of the registered player controller, enabled or not, by the modes, which do not
+    // include it (it includes them).
+    static inline GameEvent<> OnResetBallRequested;
+    static inline GameEvent<> OnHideBallRequested;
 };

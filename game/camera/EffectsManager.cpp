@@ -9,7 +9,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/basics/GameEvents.h"
 #include "game/levels/LevelController.h"
-#include "game/levels/LevelManager.h"
 
 namespace {
 const auto reg = engine::reflect::Register<EffectsManager, engine::Behaviour>("EffectsManager")
@@ -20,7 +19,7 @@ const auto reg = engine::reflect::Register<EffectsManager, engine::Behaviour>("E
 
 void EffectsManager::OnEnable() {
     subscriptions_.Add(GameEvents::OnWinCurrentLevel, [this](bool) {
-        if (LevelController* level = LevelManager::CurrentLevel.Get())
+        if (LevelController* level = LevelController::Current.Get())
             PlayConfettis(level->HolePosition(), &level->GetTransform());
     });
     subscriptions_.Add(GameEvents::OnLoadedLevelFinishedTransition, [this](engine::Ref<LevelController>) {

@@ -1,6 +1,7 @@
 #include "game/flow/NodeGraph.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace Velkor::GameFlow {
 
@@ -142,8 +143,8 @@ void Codec<Velkor::GameFlow::NodeList>::Read(const Json& j, Velkor::GameFlow::No
     }
 }
 
-Json Codec<Velkor::GameFlow::NodeList>::Write(const Velkor::GameFlow::NodeList& list, SaveContext&) {
-    Json out = Json::array();
+void Codec<Velkor::GameFlow::NodeList>::Write(const Velkor::GameFlow::NodeList& list, Json& out, SaveContext&) {
+    out = Json::array();
     for (auto& node : list.Owner().Nodes()) {
         Json links = Json::object();
         for (NodePort* port : node->Outputs())
@@ -152,7 +153,6 @@ Json Codec<Velkor::GameFlow::NodeList>::Write(const Velkor::GameFlow::NodeList& 
         const TypeInfo* type = Of(*node);
         out.push_back({{"type", type ? type->fullName : ""}, {"name", node->Name()}, {"links", links}});
     }
-    return out;
 }
 
 }  // namespace engine::reflect

@@ -94,6 +94,6 @@ namespace engine::reflect {
 template <>
 struct Codec<Velkor::GameFlow::NodeList> {
     static void Read(const Json& j, Velkor::GameFlow::NodeList& out, LoadContext& ctx);
-    static Json Write(const Velkor::GameFlow::NodeList& list, SaveContext& ctx);
+    static void Write(const Velkor::GameFlow::NodeList& list, Json& out, SaveContext& ctx);
 };
 }  // namespace engine::reflect

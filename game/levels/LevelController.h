@@ -17,6 +17,11 @@ class LevelNumberDisplay;
 // and stars, and the taken-hole progress of a special level.
 class LevelController : public engine::Behaviour {
 public:
+    // The level on the course now (LevelManager::CurrentLevel names the same one). The level
+    // manager sets it; it is kept beside the level's type so that the modes and the effects,
+    // which the level manager includes, can read it without including the level manager.
+    static inline engine::Ref<LevelController> Current;
+
     engine::Ref<engine::Transform> hole;
     engine::Ref<engine::Transform> ballStart;
     engine::Ref<LevelNumberDisplay> worldLevelCounter;

@@ -1,5 +1,9 @@
 #include "game/levels/LevelManager.h"
 
+#include <algorithm>
+
+#include "engine/assets/AssetFaults.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
@@ -84,14 +88,8 @@ void LevelManager::LoadLevel(bool immediate) {
     }
     GameModeManager* modes = GameModeManager::Instance();
     GameModeController* controller = modes ? modes->GetCurrentGameModeController() : nullptr;
-    engine::Template* levelTemplate = controller ? controller->GetLevelTemplate() : nullptr;
     CurrentLevel.Reset();
-    if (levelTemplate) {
-        engine::SceneObject& copy = engine::Instantiate(*levelTemplate);
-        CurrentLevel = copy.GetComponent<LevelController>();
-        CurrentLevelTemplateName = levelTemplate->Name();
-        if (!CurrentLevel) engine::Destroy(copy);
-    }
+    if (controller) CopyPlayableLevel(*controller);
     if (!CurrentLevel) {
         engine::Debug::LogError("[LevelManager] The level copy failed: no LevelController from the template of mode " +
                                 GameModeName(GameModeManager::CurrentGameMode()) + ".");
@@ -100,6 +98,29 @@ void LevelManager::LoadLevel(bool immediate) {
     if (!immediate) SlideIn(*CurrentLevel);
     controller->InitializeLevel(*CurrentLevel);
     GameEvents::OnLoadedLevel.Raise(CurrentLevel, immediate);
+}
+
+// A template whose data is damaged costs the player that level, not the game: the fault is
+// logged and the mode moves on to its next level, for as many levels as it has, until it
+// offers a template that already failed (a special level it keeps choosing, say).
+void LevelManager::CopyPlayableLevel(GameModeController& controller) {
+    std::vector<engine::Template*> failed;
+    for (int attempt = 0; attempt < std::max(controller.LevelCount(), 1); ++attempt) {
+        engine::Template* levelTemplate = controller.GetLevelTemplate();
+        if (!levelTemplate || std::find(failed.begin(), failed.end(), levelTemplate) != failed.end()) return;
+        try {
+            engine::SceneObject& copy = engine::Instantiate(*levelTemplate);
+            CurrentLevel = copy.GetComponent<LevelController>();
+            CurrentLevelTemplateName = levelTemplate->Name();
+            if (!CurrentLevel) engine::Destroy(copy);
+            return;
+        } catch (const engine::AssetError& e) {
+            engine::AssetFaults::Report("[LevelManager] The level " + levelTemplate->Name() +
+                                        " cannot be built and is skipped: " + e.what());
+            failed.push_back(levelTemplate);
+            controller.IncrementIndex();
+        }
+    }
 }
 
 void LevelManager::SlideOut(LevelController& level) {

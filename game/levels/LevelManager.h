@@ -7,11 +7,12 @@
 #include "engine/tween/Tween.h"
 #include "game/basics/GameEvent.h"
 #include "game/basics/GameSingleton.h"
+#include "game/levels/LevelController.h"
 
 namespace engine {
 class SceneObject;
 }
-class LevelController;
+class GameModeController;
 
 // Creates each level from the current mode's choice and slides it in beside the outgoing one.
 class LevelManager : public GameSingleton<LevelManager> {
@@ -22,7 +23,7 @@ public:
     float transitionDistance = 60.f;
 
     static inline bool InTransition = false;
-    static inline engine::Ref<LevelController> CurrentLevel;
+    static inline engine::Ref<LevelController>& CurrentLevel = LevelController::Current;
     static inline std::string CurrentLevelTemplateName;
     static int GlobalLevelIndex();
     static void SetGlobalLevelIndex(int value);
@@ -34,6 +35,7 @@ public:
     void LoadLevel(bool immediate);
 
 private:
+    void CopyPlayableLevel(GameModeController& controller);
     void SlideOut(LevelController& level);
     void SlideIn(LevelController& level);
     void StopSlides();

@@ -8,7 +8,6 @@
 #include "engine/core/Debug.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/storage/Prefs.h"
-#include "game/aiming/PlayerController.h"
 #include "game/basics/GameEvents.h"
 #include "game/basics/InventoryManager.h"
 #include "game/basics/SkinShop.h"
@@ -257,7 +256,7 @@ void ClassicGameModeController::_OnBallEnteredHole(LevelController* level, HoleC
     } else if (BallCount() <= 0) {
         OnNoMoreBalls();
     }
-    if (PlayerController* player = PlayerController::Instance()) player->ResetBall();
+    GameEvents::OnResetBallRequested.Raise();
     ReturnToStartView();
 }
 
@@ -335,7 +334,7 @@ void ClassicGameModeController::ExitSpecialLevel(bool won) {
     inPlay_ = false;
     NextSpecialLevel();
     if (SpecialLevelPage* page = Page()) page->FlashClose();
-    if (PlayerController* player = PlayerController::Instance()) player->HideBall();
+    GameEvents::OnHideBallRequested.Raise();
     LaunchSpecialEndGameEvent(won);
     GameEvents::OnExitSpecialLevel.Raise(won);
     if (auto* flow = Velkor::GameFlow::GameFlow::Instance()) flow->SetTrigger(kSpecialLevelExitTrigger);

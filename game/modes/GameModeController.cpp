@@ -10,7 +10,6 @@
 #include "game/aiming/PlayerController.h"
 #include "game/basics/GameEvents.h"
 #include "game/levels/LevelController.h"
-#include "game/levels/LevelManager.h"
 #include "game/holes/HoleController.h"
 #include "game/levels/LevelNumberDisplay.h"
 #include "game/modes/GameModeManager.h"
@@ -100,7 +99,7 @@ void GameModeController::OnBallEnteredHole(HoleController* hole) {
     WithAudio([](AudioMrg& a) { a.PlayInHole(); });
     bool winLevel = false;
     bool customAnalytics = false;
-    _OnBallEnteredHole(LevelManager::CurrentLevel.Get(), hole, winLevel, customAnalytics);
+    _OnBallEnteredHole(LevelController::Current.Get(), hole, winLevel, customAnalytics);
     if (!winLevel) return;
     GameEvents::OnWinCurrentLevel.Raise(customAnalytics);
     if (IsLastLevel() && Mode() != GameMode::classic) {

@@ -25,6 +25,8 @@ using P = ColorPalette;
 
 const char* const kEmission = "_EmissionColor";
 const char* const kDepthGradientDeep = "_DepthGradientDeep";
+// The sea's far colour: the camera looks down at the course and never sees the sky itself.
+const char* const kSkyColor = "_SkyColor";
 
 // Main colours of the shared materials, tweened on a change.
 struct MainColor {
@@ -48,7 +50,7 @@ struct NamedColor {
 const NamedColor kNamedColors[] = {
     {&M::ball, kEmission, &P::ballEmission},   {&M::ball2, kEmission, &P::ball2Emission},
     {&M::hole, kEmission, &P::holeEmission},   {&M::star, kEmission, &P::starEmission},
-    {&M::water, kDepthGradientDeep, &P::water},
+    {&M::water, kDepthGradientDeep, &P::water}, {&M::water, kSkyColor, &P::cameraBackground},
 };
 
 struct ImageColor {
@@ -78,6 +80,7 @@ const auto reg = engine::reflect::Register<M, engine::Behaviour>("ColorPaletteMa
                      .Field("environmentBlock1", &M::environmentBlock1).Field("environmentBlock2", &M::environmentBlock2)
                      .Field("levelNumberText", &M::levelNumberText)
                      .Field("ballTrailParticleSystem", &M::ballTrailParticleSystem)
+                     .Field("confettis", &M::confettis)
                      .Field("waterColor", &M::waterColor).Field("cameraBackgroundColor", &M::cameraBackgroundColor)
                      .Field("horizonFadeColor", &M::horizonFadeColor).Field("ballAlbedoColor", &M::ballAlbedoColor)
                      .Field("ballEmissionColor", &M::ballEmissionColor).Field("starAlbedoColor", &M::starAlbedoColor)
@@ -173,6 +176,9 @@ void ColorPaletteManager::ApplyUnfaded(const ColorPalette& palette) {
     if (auto* t = trail.Get()) t->colorGradient = palette.trailRendererGradient;
     if (auto* particles = ballTrailParticleSystem.Get()) particles->colorOverLifetime = palette.particleGradient;
     if (auto* splash = waterPloufFX.Get()) splash->color = palette.waterPlouf;
+    if (auto* confetti = confettis.Get())
+        confetti->startColors = {palette.holeFlag, palette.ball2Albedo, palette.starAlbedo, palette.aimArrowInside,
+                                 palette.obstacles};
 }
 
 void ColorPaletteManager::SetPaletteColorsOverTime(const ColorPalette& palette) {

@@ -39,6 +39,8 @@ public:
     engine::Ref<engine::TrailRenderer> trail;
     engine::Ref<engine::Material> environmentBlock1, environmentBlock2, levelNumberText;
     engine::Ref<engine::ParticleSystem> ballTrailParticleSystem;
+    // The win confetti, thrown in the palette's bright colours.
+    engine::Ref<engine::ParticleSystem> confettis;
 
     // Read only by CreateCustomPalette.
     engine::Color waterColor, cameraBackgroundColor, horizonFadeColor, ballAlbedoColor, ballEmissionColor,

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
+#include "engine/core/SceneObject.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,6 +12,7 @@
 
 namespace {
 const auto canvasReg = engine::reflect::Register<NoAdsCanvas, UiPage>("NoAdsCanvas")
+                           .Field("purchaseUnavailable", &NoAdsCanvas::purchaseUnavailable)
                            .Method("OnClickedBuyNoAds", &NoAdsCanvas::OnClickedBuyNoAds)
                            .Method("OnClickedNoAdsCloseButton", &NoAdsCanvas::OnClickedNoAdsCloseButton);
 const auto popupReg = engine::reflect::Register<NoAdsPopup, engine::Behaviour>("NoAdsPopup")
@@ -34,7 +36,14 @@ void NoAdsCanvas::OnEnable() {
 
 void NoAdsCanvas::OnDisable() { subscriptions_.Clear(); }
 
-void NoAdsCanvas::OnClickedBuyNoAds() { GameEvents::OnClickedBuyNoAds.Raise(); }
+void NoAdsCanvas::_OnClose() {
+    if (engine::SceneObject* notice = purchaseUnavailable.Get()) notice->SetActive(false);
+}
+
+void NoAdsCanvas::OnClickedBuyNoAds() {
+    GameEvents::OnClickedBuyNoAds.Raise();
+    if (engine::SceneObject* notice = purchaseUnavailable.Get()) notice->SetActive(true);
+}
 void NoAdsCanvas::OnClickedNoAdsCloseButton() { GameEvents::OnClickedNoAdsCloseButton.Raise(); }
 
 bool NoAdsPopup::UnlockedNoAds() { return engine::Prefs::GetInt(UnlockedNoAdsKey, 0) == 1; }

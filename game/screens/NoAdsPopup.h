@@ -14,6 +14,9 @@ class Animator;
 // nobody answers it; the close button closes the page (and continues from the end screen).
 class NoAdsCanvas : public UiPage {
 public:
+    // Says that no purchase can be made here, so the buy button never answers with nothing.
+    engine::Ref<engine::SceneObject> purchaseUnavailable;
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -23,7 +26,7 @@ public:
 protected:
     void _Initialize() override;
     void _OnOpen() override;
-    void _OnClose() override {}
+    void _OnClose() override;
     bool ShouldBeOpenOnStart() override { return false; }
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/reflect/Reflect.h"
 #include "game/basics/GameEvents.h"
+#include "monetization/rating/RatingPopUp.h"
 
 namespace {
 const auto reg = engine::reflect::Register<RatingPopupManager, engine::Behaviour>("RatingPopupManager")
@@ -22,6 +23,9 @@ void RatingPopupManager::OnWinCurrentLevel() {
     levelCount_ = levelCount_ + 1 < targetLevelCountSinceLastPopup ? levelCount_ + 1 : 0;
 }
 
-// The prompt itself (PopupTitle, PopupMessage, PopupLocation) belongs to the channel layer's
-// rating service, which this game does not ship; the line marks where it would be asked for.
-void RatingPopupManager::ShowRatingPopup() { engine::Debug::Log("Showing rating popup"); }
+// Nothing calls it yet: whether and when the game asks for a rating is still open.
+void RatingPopupManager::ShowRatingPopup() {
+    engine::Debug::Log("Showing rating popup");
+    // A refusal to show (already shown or answered) is the normal case, not a fault.
+    RatingPopUp::ShowRatePopUp(PopupTitle, PopupMessage, PopupLocation).MarkHandled();
+}

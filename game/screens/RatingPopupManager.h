@@ -3,7 +3,7 @@
 #include "game/basics/GameSingleton.h"
 
 // Counts won levels towards a rate-the-app prompt. The game never shows the prompt; the
-// count and the show operation are kept for when it will.
+// count and the show operation (the phone's rate-us dialog) are kept for when it will.
 class RatingPopupManager : public GameSingleton<RatingPopupManager> {
 public:
     static constexpr const char* PopupTitle = "Enjoying Quillmere?";

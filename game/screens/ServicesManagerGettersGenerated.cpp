@@ -3,6 +3,8 @@
 #include "analytics/center/AnalyticsCenter.h"
 #include "framework/services/ServicesManager.h"
 #include "game/basics/SkinShop.h"
+#include "monetization/consent/GDPRManager.h"
+#include "monetization/idfa/IdfaManager.h"
 
 namespace Velkor::ServicesManager {
 
@@ -13,6 +15,14 @@ SkinShop* GetSubShopController(Velkor::Services::ServicesManager&) { return Skin
 Velkor::Services::ExternalServices::Analytics::AnalyticsCenter* GetAnalyticsCenter(
     Velkor::Services::ServicesManager& services) {
     return services.GetService<Velkor::Services::ExternalServices::Analytics::AnalyticsCenter>();
+}
+
+Velkor::Services::ExternalServices::GDPR::GDPRManager* GetGDPRManager(Velkor::Services::ServicesManager& services) {
+    return services.GetService<Velkor::Services::ExternalServices::GDPR::GDPRManager>();
+}
+
+Velkor::IDFA::IdfaManager* GetIdfaManager(Velkor::Services::ServicesManager& services) {
+    return services.GetService<Velkor::IDFA::IdfaManager>();
 }
 
 }  // namespace Velkor::ServicesManager

@@ -6,6 +6,12 @@ class ServicesManager;
 namespace Velkor::Services::ExternalServices::Analytics {
 class AnalyticsCenter;
 }
+namespace Velkor::Services::ExternalServices::GDPR {
+class GDPRManager;
+}
+namespace Velkor::IDFA {
+class IdfaManager;
+}
 class SkinShop;
 
 // One typed getter per service of the registry's list that the game has.
@@ -15,5 +21,7 @@ namespace Velkor::ServicesManager {
 SkinShop* GetSubShopController(Velkor::Services::ServicesManager& services);
 Velkor::Services::ExternalServices::Analytics::AnalyticsCenter* GetAnalyticsCenter(
     Velkor::Services::ServicesManager& services);
+Velkor::Services::ExternalServices::GDPR::GDPRManager* GetGDPRManager(Velkor::Services::ServicesManager& services);
+Velkor::IDFA::IdfaManager* GetIdfaManager(Velkor::Services::ServicesManager& services);
 
 }  // namespace Velkor::ServicesManager

@@ -8,11 +8,13 @@
 #include "framework/threading/GameTimer.h"
 #include "monetization/ads/BannerBackgroundBehaviour.h"
 #include "monetization/ads/analytics/AdsEvents.h"
+#include "monetization/consent/GDPRManager.h"
 #include "monetization/noads/NoAdsManager.h"
 
 namespace Velkor::Services::Monetization::Ads {
 
 namespace {
+namespace GDPR = Velkor::Services::ExternalServices::GDPR;
 using Velkor::Services::ExternalServices::Ads::AdsEventParameters;
 using Velkor::Services::ExternalServices::Ads::AdsEvents;
 using Velkor::Services::ExternalServices::Ads::INIT_STATE;
@@ -84,11 +86,21 @@ ServiceStatus AdsManager::Init() {
     _unsubscribe.push_back([noAds] { Velkor::NoAds::NoAdsManager::OnNoAdsEnabled().Remove(noAds); });
     DefineProvider();
     BindProvider();
-    // Consent answers do not reach the provider yet: it is always told consent is given.
-    _adsProvider->SetUserConsent(true);
+    PassUserConsent();
+    int consent = GDPR::GDPRManager::OnConsentChanged().Add([self](GDPR::CONSENT_TARGET target, auto, auto) {
+        if (self && target == GDPR::CONSENT_TARGET::ADS) self->PassUserConsent();
+    });
+    _unsubscribe.push_back([consent] { GDPR::GDPRManager::OnConsentChanged().Remove(consent); });
     AdsEvents::InitializeAdProvider(INIT_STATE::START, _adsProvider->Name());
     _adsProvider->Init(*this);
     return ServiceStatus::IN_PROGRESS;
+}
+
+// The player's stored ads answer; without a refusal on record (outside Europe, or not yet
+// asked) the provider hears that consent is given.
+void AdsManager::PassUserConsent() {
+    const GDPR::GDPRManager* consent = GDPR::GDPRManager::Current();
+    _adsProvider->SetUserConsent(!consent || !consent->IsDenied(GDPR::CONSENT_TARGET::ADS));
 }
 
 void AdsManager::DefineProvider() {

@@ -72,6 +72,7 @@ public:
 
 private:
     void DefineProvider();
+    void PassUserConsent();
     void BindProvider();
     template <class Event, class Handler>
     void BindTo(Event& event, Handler handler);

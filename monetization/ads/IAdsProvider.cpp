@@ -1,6 +1,6 @@
 #include "monetization/ads/IAdsProvider.h"
 
-#include "analytics/center/InvariantCase.h"
+#include "framework/extensions/InvariantCase.h"
 #include "engine/reflect/Reflect.h"
 #include "framework/logging/ShellLog.h"
 #include "monetization/ads/AdsManager.h"
@@ -14,7 +14,7 @@ const auto reg_ = engine::reflect::Register<IAdsProvider, engine::Object>("Velko
 IAdsProvider::~IAdsProvider() = default;
 
 void IAdsProvider::SetupConfigurations(AdsManager& managerInstance) {
-    using Velkor::Services::ExternalServices::Analytics::ToLowerInvariant;
+    using Velkor::Tools::ToLowerInvariant;
     GenericConfiguration = managerInstance.GetAdsConfigProvider();
     AdsConfigTemplate* mediation = GenericConfiguration ? GenericConfiguration->MediationConfig() : nullptr;
     if (mediation && ToLowerInvariant(mediation->Name()) == ToLowerInvariant(Name())) {

@@ -68,10 +68,12 @@ void PushItem::OnDestroy() {
         Kx::XyxManager::Instance()->PushToEnablePushData(dataIndex, pushKey);
 }
 
+// Until something is loaded there is nothing to show: the home buttons coming back must not
+// bring up an empty frame where a picture failed to arrive.
 void PushItem::SetVisible(bool visible) {
     engine::Debug::Log(std::string("SetVisible : ") + BoolText(visible));
     isVisible = visible;
-    if (bindObj) bindObj->GetTransform().SetLocalScale(visible ? showScaleV3 : engine::Vector3(0.f));
+    if (bindObj) bindObj->GetTransform().SetLocalScale(visible && isLoaded ? showScaleV3 : engine::Vector3(0.f));
 }
 
 void PushItem::Loop() {
@@ -114,6 +116,8 @@ void PushItem::Advance(bool click) {
         Download();
 }
 
+// A picture that arrives while the item is put away (the home buttons stepped aside for
+// play) waits for the item's next showing instead of popping up over the game.
 void PushItem::ShowCached(const std::string& path) {
     engine::Debug::Log("PushItem OnClick : " + path);
     if (isVideo) {
@@ -126,7 +130,7 @@ void PushItem::ShowCached(const std::string& path) {
         if (!self || self->dataIndex != shownIndex || !response.IsSuccess()) return;
         self->ShowPicture(response);
         self->Shown();
-        self->SetVisible(true);
+        self->SetVisible(self->isVisible);
     });
 }
 
@@ -145,11 +149,12 @@ void PushItem::Download() {
         WriteAll(path, response.body);
         if (self->isVideo) {
             if (self->mediaPlayer) self->mediaPlayer->OpenMedia(path, true);
+            self->Shown();
         } else {
             self->ShowPicture(response);
-            self->SetVisible(true);
+            self->Shown();
+            self->SetVisible(self->isVisible);
         }
-        self->Shown();
     });
 }
 
@@ -168,7 +173,7 @@ void PushItem::Shown() {
 void PushItem::OnMediaPlayerEvent(MediaPlayerEvent e) {
     if (e == MediaPlayerEvent::Started) {
         engine::Debug::Log("OnMediaPlayerEvent Started");
-        SetVisible(true);
+        SetVisible(isVisible);
     } else {
         engine::Debug::Log("OnMediaPlayerEvent FinishedPlaying");
     }

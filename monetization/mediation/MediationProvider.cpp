@@ -6,7 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/reflect/Reflect.h"
 #include "framework/logging/ShellLog.h"
-#include "persistence/device/DeviceIdentifierManager.h"
+#include "persistence/deviceid/DeviceIdentifierManager.h"
 
 namespace Velkor::Services::Monetization::Ads {
 
@@ -101,7 +101,14 @@ void MediationProvider::OnSdkInitialised(device::ConsentDialogState state) {
     if (_config && _config->DisplayIntegrationHelper()) MediationSdk::ShowMediationDebugger();
     MediationSdk::SetIsAgeRestrictedUser(false);
     MediationSdk::SetDoNotSell(true);
-    if (state != device::ConsentDialogState::DoesNotApply) MediationSdk::SetHasUserConsent(_userConsent);
+    _consentApplies = state != device::ConsentDialogState::DoesNotApply;
+    if (_consentApplies) MediationSdk::SetHasUserConsent(_userConsent);
+}
+
+void MediationProvider::SetUserConsent(bool consent) {
+    const bool changed = consent != _userConsent;
+    _userConsent = consent;
+    if (changed && _isReady && _consentApplies) MediationSdk::SetHasUserConsent(_userConsent);
 }
 
 device::BannerPosition MediationProvider::GetBannerPosition() const {

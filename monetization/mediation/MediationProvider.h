@@ -20,7 +20,8 @@ public:
     std::string Name() const override { return PROVIDER_NAME; }
     bool IsReady() const override { return _isReady; }
     void Init(AdsManager& managerInstance) override;
-    void SetUserConsent(bool consent) override { _userConsent = consent; }
+    // A change after the SDK's start reaches it at once, where consent applies.
+    void SetUserConsent(bool consent) override;
     void LoadInterstitial() override;
     void LoadRewarded() override;
     void LoadBanner() override;
@@ -35,6 +36,7 @@ private:
     std::string BuildUserId() const;
     void SubscribeToSdk();
     void OnSdkInitialised(device::ConsentDialogState state);
+    bool _consentApplies = false;
     template <class Event, class Handler>
     void Subscribe(Event& event, Handler handler);
 

@@ -41,7 +41,8 @@ void ExitView::Show() {
 // process is told to end: after System.exit nothing of ours runs any more.
 void ExitView::OnExitBtnClick() {
     engine::Application::Quit();
-    engine::Prefs::Save();
+    // Nothing is left to tell the player with: a failed save is on the console, as ever.
+    static_cast<void>(engine::Prefs::Save());
     device::java::FindClass("java.lang.System").CallStatic("exit", 0);
 }
 

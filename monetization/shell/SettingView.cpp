@@ -1,5 +1,6 @@
 #include "monetization/shell/SettingView.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/reflect/Reflect.h"
 #include "monetization/publisher/CoreManager.h"
 #include "monetization/shell/AudioMrg.h"
@@ -14,6 +15,7 @@ const auto reg_ = engine::reflect::Register<SettingView, PanelBase>("SettingView
                       .Field("btnImageOff", &SettingView::btnImageOff)
                       .Field("musicBtnImage", &SettingView::musicBtnImage)
                       .Field("vibrateBtnImage", &SettingView::vibrateBtnImage)
+                      .Field("privacyNote", &SettingView::privacyNote)
                       .Method("OnPrivacyBtnClick", &SettingView::OnPrivacyBtnClick)
                       .Method("OnVibrateBtnClick", &SettingView::OnVibrateBtnClick)
                       .Method("OnMusicBtnClick", &SettingView::OnMusicBtnClick);
@@ -33,11 +35,19 @@ void SettingView::Show() {
     ShowSwitch(vibrateBtnImage.Get(), AudioMrg::isVibrateActive);
 }
 
+void SettingView::Hide() {
+    PanelBase::Hide();
+    if (engine::SceneObject* note = privacyNote.Get()) note->SetActive(false);
+}
+
 void SettingView::ShowSwitch(engine::Image* image, bool on) {
     if (image) image->sprite = on ? btnImageOn : btnImageOff;
 }
 
-void SettingView::OnPrivacyBtnClick() { Kx::CoreManager::Instance()->OpenPrivacyPolicy(); }
+void SettingView::OnPrivacyBtnClick() {
+    Kx::CoreManager::Instance()->OpenPrivacyPolicy();
+    if (engine::SceneObject* note = privacyNote.Get()) note->SetActive(true);
+}
 
 void SettingView::OnVibrateBtnClick() {
     AudioMrg::ToggleVibrate(!AudioMrg::isVibrateActive);

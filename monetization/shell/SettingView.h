@@ -15,9 +15,13 @@ public:
     engine::Ref<engine::Sprite> btnImageOff;
     engine::Ref<engine::Image> musicBtnImage;
     engine::Ref<engine::Image> vibrateBtnImage;
+    // A short note shown beside the policy the channel opens, so the button is never a
+    // tap into nothing where the channel shows no page.
+    engine::Ref<engine::SceneObject> privacyNote;
 
     void Start() override;
     void Show() override;
+    void Hide() override;
     void OnPrivacyBtnClick();
     void OnVibrateBtnClick();
     void OnMusicBtnClick();

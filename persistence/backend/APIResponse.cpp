@@ -79,7 +79,9 @@ const Velkor::Libs::JSON::JSONPtr<APIResponse>& APIResponse::FailResponse() {
 
 LoginResponse::LoginResponse(const APIResponse& response) : APIResponse(response.ToJSON()) {
     if (Data.IsAbsent()) return;
-    IsNewUser = Data["new_user"].AsBool();
+    // Has() first: reading a missing member as a bool adds it, and Data is shared with the
+    // response copied from, which for the valid response is the shared success reply.
+    IsNewUser = Data->Has("new_user") && Data["new_user"].AsBool();
     if (Data->Has("mergeFrom")) MergeFrom = Data["mergeFrom"].AsString();
 }
 

@@ -7,6 +7,7 @@
 #include "framework/web/WebRequest.h"
 #include "persistence/backend/SDK.h"
 #include "persistence/cache/DataCache.h"
+#include "persistence/localization/LanguageConverter.h"
 #include "persistence/logging/SecretMask.h"
 #include "persistence/member/MemberSession.h"
 #include "persistence/settings/ApplicationSettings.h"
@@ -164,8 +165,6 @@ int RequestHandler::TimeoutSeconds(const std::string& milliseconds) {
     return ms <= 0 ? 0 : static_cast<int>((ms + 999) / 1000);
 }
 
-std::string RequestHandler::BackendLanguage() {
-    return engine::Application::SystemLanguage() == "French" ? "fr" : "en";
-}
+std::string RequestHandler::BackendLanguage() { return Localization::LanguageConverter::GetSystemLanguageFormatedForBack(); }
 
 }  // namespace Velkor::Services

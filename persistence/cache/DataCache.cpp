@@ -69,6 +69,10 @@ int64_t ParseLong(const std::string& text) {
     return value;
 }
 
+// The store logs a failed save itself and keeps its changes for the next one: the cache has
+// nothing to add.
+void SaveStore() { static_cast<void>(engine::Prefs::Save()); }
+
 }  // namespace
 
 // ---- start-up --------------------------------------------------------------------------
@@ -216,7 +220,7 @@ void DataCache::DeleteDataCache() {
         T().mirror.clear();
     }
     T().updatedKeysList = false;
-    engine::Prefs::Save();
+    SaveStore();
 }
 
 void DataCache::Save() {
@@ -225,7 +229,7 @@ void DataCache::Save() {
         SetObject(CacheKeysKey, snapshot);
         T().updatedKeysList = false;
     }
-    engine::Prefs::Save();
+    SaveStore();
 }
 
 void DataCache::SaveOnUnfocus() {
@@ -423,14 +427,14 @@ void DataCache::StoreData(const std::string& key, const std::string& text, Env e
     std::string storeKey = GetCacheKey(key, env);
     ShellLog::Log(LogSource::Shell, "Store Key : " + storeKey + " - Value : " + SecretMask::Mask(text));
     engine::Prefs::SetString(storeKey, text);
-    engine::Prefs::Save();
+    SaveStore();
 }
 
 void DataCache::OldDeleteKey(const std::string& key, Env env) {
     std::string storeKey = GetCacheKey(key, env);
     ShellLog::Log(LogSource::Shell, "Delete Key : " + storeKey);
     engine::Prefs::DeleteKey(storeKey);
-    engine::Prefs::Save();
+    SaveStore();
 }
 
 void DataCache::RemoveOne(const std::string& key, Env env) {

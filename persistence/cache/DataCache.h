@@ -110,7 +110,9 @@ public:
             return isSupportedType<typename T::value_type>();
         } else {
             return std::is_base_of_v<engine::Object, T> ||
-                   requires(const T& v, engine::reflect::SaveContext& ctx) { engine::reflect::Codec<T>::Write(v, ctx); };
+                   requires(const T& v, engine::reflect::Json& out, engine::reflect::SaveContext& ctx) {
+                       engine::reflect::Codec<T>::Write(v, out, ctx);
+                   } || requires(const T& v, engine::reflect::SaveContext& ctx) { engine::reflect::Codec<T>::Write(v, ctx); };
         }
     }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -20,41 +21,29 @@ public:
 
 namespace engine::reflect {
 
+// Reading the pairs list and its errors lives out of line (Codecs of this folder), so
+// a settings asset's registration needs no JSON library.
+void ReadDictionaryPairs(const Json& j, const std::function<void(const std::string& key, const Json* value)>& add);
+
 template <class V>
 struct Codec<Velkor::Services::SerializedDictionary<V>> {
     static void Read(const Json& j, Velkor::Services::SerializedDictionary<V>& out, LoadContext& ctx) {
         Velkor::Services::SerializedDictionary<V> items;
-        if (j.is_object()) {
-            for (auto it = j.begin(); it != j.end(); ++it) items.Set(it.key(), ReadOne(it.value(), "/" + it.key(), ctx));
-        } else if (j.is_array()) {
-            for (size_t i = 0; i < j.size(); ++i) {
-                const std::string at = "/" + std::to_string(i);
-                const Json& pair = j[i];
-                if (!pair.is_object() || !pair.contains("key") || !pair["key"].is_string())
-                    throw DataError(at, "a {\"key\": text, \"value\": ...} pair");
-                items.Set(pair["key"].get<std::string>(),
-                          pair.contains("value") ? ReadOne(pair["value"], at + "/value", ctx) : V{});
-            }
-        } else if (!j.is_null()) {
-            Fail("a list of key and value pairs");
-        }
+        ReadDictionaryPairs(j, [&](const std::string& key, const Json* value) {
+            V item{};
+            if (value) ReadValue(*value, item, ctx);
+            items.Set(key, std::move(item));
+        });
         out = std::move(items);
     }
-    static Json Write(const Velkor::Services::SerializedDictionary<V>& map, SaveContext& ctx) {
-        Json out = Json::array();
-        for (const auto& [k, v] : map) out.push_back(Json{{"key", k}, {"value", WriteValue(v, ctx)}});
-        return out;
-    }
-
-private:
-    static V ReadOne(const Json& j, const std::string& at, LoadContext& ctx) {
-        V value{};
-        try {
-            ReadValue(j, value, ctx);
-        } catch (DataError& e) {
-            throw DataError(at + e.pointer, e.expected);
+    static void Write(const Velkor::Services::SerializedDictionary<V>& map, Json& out, SaveContext& ctx) {
+        io::MakeArray(out);
+        for (const auto& [k, v] : map) {
+            Json& pair = io::Append(out);
+            io::MakeObject(pair);
+            WriteInto(k, io::Member(pair, "key"), ctx);
+            WriteInto(v, io::Member(pair, "value"), ctx);
         }
-        return value;
     }
 };
 

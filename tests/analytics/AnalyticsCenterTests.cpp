@@ -6,7 +6,7 @@
 #include "AnalyticsTestSupport.h"
 #include "analytics/center/AnalyticsCenter.h"
 #include "analytics/center/EventParametersKeys.h"
-#include "analytics/center/InvariantCase.h"
+#include "framework/extensions/InvariantCase.h"
 #include "analytics/providers/GameStatsProvider.h"
 #include "device/sdk/GameStats.h"
 #include "engine/core/Clock.h"
@@ -102,7 +102,7 @@ TEST(InvariantLowerCase, EveryScriptWithCaseMapsCodePointByCodePoint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(A::ToLowerInvariant(c.text), c.expected);
+        EXPECT_EQ(Velkor::Tools::ToLowerInvariant(c.text), c.expected);
     }
 }
 

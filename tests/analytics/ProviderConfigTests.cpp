@@ -6,7 +6,7 @@
 #include "device/sdk/GameStats.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Reflect.h"
-#include "persistence/device/DeviceIdentifierManager.h"
+#include "persistence/deviceid/DeviceIdentifierManager.h"
 
 using namespace AnalyticsTesting;
 using A::AnalyticsProviderConfig;

@@ -26,6 +26,7 @@ expect 3 "missing assets folder" --headless --assets "$tmp/none"
 echo '{"channel": 5' > "$tmp/bad-device.json"
 expect 3 "unreadable device profile" --headless --frames 1 --data-dir "$tmp/d" --device "$tmp/bad-device.json"
 grep -q "cannot read the device profile" "$tmp/out" || { echo "FAIL: no message for a bad device profile"; fail=1; }
+[ "$(grep -o "$tmp/bad-device.json" "$tmp/out" | wc -l)" = 1 ] || { echo "FAIL: the profile's path is not named once"; cat "$tmp/out"; fail=1; }
 expect 0 "headless run" --headless --frames 5 --seed 7 --data-dir "$tmp/d"
 [ -f "$tmp/d/prefs.db" ] || { echo "FAIL: no store under --data-dir"; fail=1; }
 mkdir -p "$tmp/a/Scenes"
@@ -66,10 +67,25 @@ done <<'CASES'
 [{"quit": true}, 7]|step 1 7: a step is an object
 {"tap": [1, 2]}|expected a JSON array of steps
 [{"tap": [1, 2]},|not valid JSON
+[{"wait": 1e300}]|step 0 {"wait":1e+300}: expected seconds, from 0 to 10000000
+CASES
+# Whatever the script's size and depth, its error is a line, not an echo (or a stack overflow).
+{ printf '[{"tap": "'; head -c 1000000 /dev/zero | tr '\0' x; printf '"}]'; } > "$tmp/big.json"
+{ head -c 65000 /dev/zero | tr '\0' '['; head -c 65000 /dev/zero | tr '\0' ']'; } > "$tmp/deep.json"
+while IFS='|' read -r script want; do
+  expect 5 "script $script" --headless --data-dir "$tmp/d" --script "$tmp/$script"
+  has "$tmp/out" "$want" "message for $script"
+  [ "$(wc -c < "$tmp/out")" -lt 300 ] || { echo "FAIL: the message for $script is $(wc -c < "$tmp/out") bytes"; fail=1; }
+done <<'CASES'
+big.json|step 0 {"tap":"xxxxxxxx
+deep.json|nested deeper than 16 levels
 CASES
 expect 2 "frames with a script" --headless --frames 3 --script "$tmp/bad.json"
 expect 5 "missing script" --headless --data-dir "$tmp/d" --script "$tmp/none.json"
 has "$tmp/out" "cannot read the script" "message for a missing script"
+expect 5 "a folder as the script" --headless --data-dir "$tmp/d" --script "$tmp"
+has "$tmp/out" "it is not a regular file" "message for a folder as the script"
+expect 0 "a script down a pipe" --headless --data-dir "$tmp/d" --script <(echo '[{"frames": 2}]')
 
 # Taps by position and by name, and the back key, against a small scene: the button's
 # listener logs a line, and the back key asks the publisher's activity to open its exit
@@ -120,5 +136,93 @@ a\tint\n|line 1: expected key<TAB>type<TAB>value, found 2 fields
 a\tstring\tx\\q\n|line 1: bad string value
 a\tint\t1\na\tint\t2\n|line 2: key given twice
 CASES
+# Files edited elsewhere end their lines with CR LF: they read as the same entries, and a
+# faulty line is named without a raw CR in the message.
+printf 'zz.a\tint\t7\r\nzz.s\tstring\tx\\ry\r\n' > "$tmp/crlf.prefs"
+expect 0 "prefs with CR LF" --assets "$fixtures" --script "$tmp/empty.json" --load-prefs "$tmp/crlf.prefs" \
+  --dump-prefs "$tmp/crlf-out.prefs" Taps
+printf 'zz.a\tint\t7\nzz.s\tstring\tx\\ry\n' | cmp -s - <(grep '^zz\.' "$tmp/crlf-out.prefs") ||
+  { echo "FAIL: CR LF prefs"; cat "$tmp/crlf-out.prefs"; fail=1; }
+printf 'a\tint\tone\r\n' > "$tmp/crlf-bad.prefs"
+expect 5 "bad prefs with CR LF" --assets "$fixtures" --script "$tmp/empty.json" --load-prefs "$tmp/crlf-bad.prefs" Taps
+has "$tmp/out" "line 1: bad int value 'one'" "message for bad CR LF prefs"
+! grep -q $'\r' "$tmp/out" || { echo "FAIL: a raw CR in the message"; fail=1; }
+
+# ---- bad files and a broken disk -------------------------------------------------------
+# Saved data to load must be a regular file: a folder read as an empty file would replace
+# the whole store. Refused before the store opens, so its bytes stay as they were.
+expect 0 "a store to keep" --headless --frames 3 --data-dir "$tmp/keep"
+cp "$tmp/keep/prefs.db" "$tmp/keep.db"
+mkdir -p "$tmp/prefs-dir"
+for input in "$tmp/prefs-dir" /dev/null; do
+  expect 5 "--load-prefs $input" --headless --frames 3 --data-dir "$tmp/keep" --load-prefs "$input"
+  has "$tmp/out" "cannot read the saved data $input: it is not a regular file" "message for --load-prefs $input"
+  cmp -s "$tmp/keep.db" "$tmp/keep/prefs.db" || { echo "FAIL: --load-prefs $input changed the store"; fail=1; }
+done
+# Scene names stay inside the assets' Scenes folder.
+for name in ../../x /etc/passwd Scenes/../../x; do
+  expect 2 "scene name $name" --headless --frames 1 --data-dir "$tmp/d" "$name"
+  has "$tmp/out" "'$name' is not a scene name" "message for scene name $name"
+done
+# A damaged or missing scene or level stops the start-up with exit 3, naming the file;
+# a missing start scene is not replaced by another one.
+assets=$(cd "$(dirname "$0")/../../assets" && pwd)
+while IFS='|' read -r what damage want; do
+  rm -rf "$tmp/broken" && cp -r "$assets" "$tmp/broken"
+  (cd "$tmp/broken" && eval "$damage")
+  expect 3 "$what" --headless --frames 30 --assets "$tmp/broken" --data-dir "$tmp/broken-data"
+  has "$tmp/out" "$want" "message for $what"
+done <<'CASES'
+missing start scene|rm Scenes/Start.json|golf: no scene 'Start' under
+damaged game scene|echo '{"objects": [' > Scenes/Game.json|Scenes/Game.json: not valid JSON
+missing level|rm Prefabs/Levels/Classic/Classic_02.json|there is no "Prefabs/Levels/Classic/Classic_02"
+level with a wrong-typed field|sed -i 's/"holeSnappingStrength":16/"holeSnappingStrength":"x"/' Prefabs/Levels/Classic/Classic_01.json|The level Classic_01 cannot be built
+CASES
+# A store that cannot take a write is refused at open (exit 4), not discovered at the
+# first save. Read-only: as root, the run is made as nobody, for whom the file is so.
+expect 0 "a store to lock" --headless --frames 3 --data-dir "$tmp/ro"
+chmod 0444 "$tmp/ro/prefs.db"
+chmod 0755 "$tmp/ro"
+chmod 0711 "$tmp"
+as_user=()
+[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+"${as_user[@]}" "$golf" --headless --frames 3 --data-dir "$tmp/ro" >"$tmp/out" 2>&1
+got=$?
+[ $got = 4 ] || { echo "FAIL: read-only store: exit $got, wanted 4"; cat "$tmp/out"; fail=1; }
+has "$tmp/out" "the file is read-only" "message for a read-only store"
+chmod 0700 "$tmp"
+# Locked by another writer: at open, exit 4; taken during the run, the final save fails
+# (exit 8) and says what was lost.
+mkfifo "$tmp/lockfeed"
+lock_store() {  # lock_store STORE: holds its write lock until release_store
+  sqlite3 "$1" <"$tmp/lockfeed" >"$tmp/lock.out" 2>&1 &
+  holder=$!
+  exec 9>"$tmp/lockfeed"
+  printf '.timeout 10000\nBEGIN IMMEDIATE;\nSELECT '"'"'locked'"'"';\n' >&9
+  for _ in $(seq 100); do grep -q locked "$tmp/lock.out" && return 0; sleep 0.1; done
+  return 1
+}
+release_store() { printf 'ROLLBACK;\n' >&9; exec 9>&-; wait "$holder"; }
+expect 0 "a store to share" --headless --frames 3 --data-dir "$tmp/locked"
+lock_store "$tmp/locked/prefs.db" || { echo "FAIL: the test could not lock the store"; fail=1; }
+expect 4 "locked store" --headless --frames 3 --data-dir "$tmp/locked"
+has "$tmp/out" "another program is writing to it" "message for a locked store"
+release_store
+echo '[{"wait": 600}]' > "$tmp/long.json"
+"$golf" --data-dir "$tmp/locked" --script "$tmp/long.json" --record "$tmp/long.jsonl" >"$tmp/out" 2>&1 &
+run=$!
+for _ in $(seq 100); do [ -e "$tmp/long.jsonl" ] && break; sleep 0.05; done  # the store is open
+lock_store "$tmp/locked/prefs.db" || { echo "FAIL: the test could not lock the store"; fail=1; }
+if kill -0 "$run" 2>/dev/null; then
+  wait "$run"
+  got=$?
+  [ $got = 8 ] || { echo "FAIL: failed final save: exit $got, wanted 8"; cat "$tmp/out"; fail=1; }
+  has "$tmp/out" "the saved data could not be written at exit" "message for a failed final save"
+else
+  wait "$run"
+  echo "skipped: failed final save (the run ended before the store could be locked)"
+fi
+release_store
+
 [ $fail = 0 ] && echo "golf command line: all cases passed"
 exit $fail

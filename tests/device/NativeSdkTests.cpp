@@ -109,6 +109,30 @@ TEST_F(MediationFixture, AnOverlayDecidesWhenAPersonWatches) {
     EXPECT_EQ(events[events.size() - 2], "reward(rw,coins,1)@12");
 }
 
+TEST_F(MediationFixture, AShownBannerIsOneStripOnItsEdgeUntilHidden) {
+    std::vector<std::string> shown;
+    AdOverlay::SetPresenter(
+        [&](const AdShow& show) {
+            shown.push_back(show.placement + (show.bannerEdge == BannerEdge::Top ? "@top" : "@bottom") +
+                            (show.kind == AdKind::Banner ? " banner" : " other"));
+        },
+        [&](const std::string& placement) {
+            shown.push_back("removed " + placement);
+            return true;
+        });
+    MediationSdk::CreateBanner("top", BannerPosition::TopCenter);
+    MediationSdk::CreateBanner("bn", BannerPosition::BottomCenter);
+    MediationSdk::ShowBanner("top");
+    MediationSdk::ShowBanner("bn");
+    MediationSdk::ShowBanner("bn");
+    MediationSdk::HideBanner("bn");
+    MediationSdk::HideBanner("bn");
+    AdOverlay::SetPresenter(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"top@top banner", "bn@bottom banner", "removed bn"}));
+    EXPECT_TRUE(MediationSdk::IsBannerShown("top"));
+    EXPECT_FALSE(MediationSdk::IsBannerShown("bn"));
+}
+
 TEST(LocalNotifications, ScheduleCancelLaunchAndPermissionAnswer) {
     engine::testing::Harness h;
     ScheduledNotification n;

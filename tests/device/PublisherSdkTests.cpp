@@ -124,7 +124,12 @@ TEST(DeviceProfile, BadFilesNameTheKeyAndTheShippedFileLoads) {
         {R"({"mediation": {"banner": {"fill": 1}}})", "/mediation/banner/fill"},
         {R"({"inEurope": "yes"})", "/inEurope"},
         {R"({"channel": )", "not JSON"},
+        // A number beyond a double, and a text the parser would quote whole in its message.
+        {R"({"netState": 1e999})", "number overflow"},
+        {R"({"channel": "unterminated)", "not JSON"},
     };
+    std::string longKey = "{\"" + std::string(100000, 'k') + "\": 1}";
+    std::string longToken = "{\"channel\": \"" + std::string(100000, 'x');
     for (auto& c : cases) {
         try {
             Profile::Parse(c.json);
@@ -133,11 +138,29 @@ TEST(DeviceProfile, BadFilesNameTheKeyAndTheShippedFileLoads) {
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
         }
     }
+    for (const std::string& text : {longKey, longToken}) {
+        try {
+            Profile::Parse(text);
+            ADD_FAILURE() << "a faulty profile was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_LT(std::string(e.what()).size(), 300u) << "the message echoes the file";
+        }
+    }
     Profile& shipped = Profile::Load(std::string(GOLF_ASSETS_DIR) + "/device.json");
     EXPECT_EQ(shipped.channel, "pemra");
     EXPECT_TRUE(shipped.Placement("box_mfzs").ready);
     EXPECT_NE(shipped.crossPromotionXml.find("<adlist>"), std::string::npos);
     EXPECT_EQ(Activity()->Call<std::string>("getChannel"), "pemra");
+    // The shipped phone paces interstitials as a publisher would: from the third level,
+    // every second level, and never on a reset or the back key.
+    for (int level = 1; level <= 8; ++level) {
+        SCOPED_TRACE(level);
+        bool due = level >= 3 && level % 2 == 1;
+        EXPECT_EQ(Activity()->Call<bool>("isAdBeOpenInLevel", "level_win", level), due);
+        EXPECT_FALSE(Activity()->Call<bool>("isAdBeOpenInLevel", "restart_game", level));
+        EXPECT_FALSE(Activity()->Call<bool>("isAdBeOpenInLevel", "exit_game", level));
+    }
+    EXPECT_EQ(Activity()->Call<std::string>("getAdPositionParam", "banner", "height"), "120");
     EXPECT_THROW(Profile::Load("/nonexistent/device.json"), std::runtime_error);
 }
 

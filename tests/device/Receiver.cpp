@@ -1,5 +1,7 @@
 #include "tests/device/Receiver.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/async/MainThread.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"

@@ -42,8 +42,8 @@ TEST(GameModes, TheFirstLevelOfEachModeIsWonThroughItsHole) {
 // Star_02's star lies off the line to the hole: the hole alone sends the ball back.
 TEST(GameModes, AStarLevelEnteredWithoutItsStarIsNoWin) {
     GameSession game;
-    ASSERT_TRUE(Started(game, "star", 1));
-    ASSERT_EQ(game.LevelName(), "Star_02");
+    ASSERT_TRUE(Started(game, "star", 0));
+    ASSERT_EQ(game.LevelName(), "Star_01");
     ASSERT_EQ(game.Level()->Collectibles.size(), 1u);
     const engine::Vector3 start = game.Level()->ballStart->Position();
     bool sunk = false;

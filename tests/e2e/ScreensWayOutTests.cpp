@@ -181,10 +181,11 @@ TEST(ScreensWayOut, AModePickedWhileTheNextLevelSlidesInLeavesAPlayableBall) {
     auto starShot = game.WinningShot();
     ASSERT_TRUE(starShot) << "no winning shot for the first star level";
     Prefs::SetString("CurrentGameMode", "classic");
-    auto classicShot = game.WinningShot();
     ASSERT_TRUE(game.Restart());
     ASSERT_EQ(game.LevelName(), "Classic_01");
-    classicShot = classicShot ? classicShot : game.WinningShot();
+    // Asked for once the classic level is in play: the shot recorded for the star level
+    // does not sink it.
+    auto classicShot = game.WinningShot();
     ASSERT_TRUE(classicShot);
     ASSERT_TRUE(game.WaitUntilAimable());
     game.Play(*classicShot);

@@ -15,6 +15,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
@@ -310,6 +311,19 @@ public:
         size_t i = (static_cast<size_t>(texture_.Height() - 1 - y) * texture_.Width() + x) * 4;
         return {px[i], px[i + 1], px[i + 2]};
     }
+    bool Opaque() const {
+        const auto& px = texture_.RawData();
+        for (size_t i = 3; i < px.size(); i += 4)
+            if (px[i] != 255) return false;
+        return !px.empty();
+    }
+    // Distinct colours in the picture: a blank or single-colour frame has one or two.
+    size_t Colours() const {
+        std::set<uint32_t> seen;
+        const auto& px = texture_.RawData();
+        for (size_t i = 0; i + 3 < px.size(); i += 4) seen.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+        return seen.size();
+    }
 
 private:
     engine::Texture2D texture_;
@@ -343,6 +357,23 @@ TEST_F(ScriptedRun, ScreenshotsShowTheHomeAndEndOfLevelPanels) {
     EXPECT_TRUE(White(endShot.At(kMarkerX, kMarkerY)));
     EXPECT_FALSE(Orange(endShot.At(kShopX, kShopY)));
     EXPECT_LT(Brightness(endShot.At(kSkyX, kSkyY)), Brightness(homeShot.At(kSkyX, kSkyY)) - 60);
+}
+
+// `golf --screenshot FILE` and nothing else: the home screen as a player first sees it,
+// settled and opaque, not the transparent first frame before the game scene took over.
+TEST_F(ScriptedRun, AScreenshotAloneShowsTheSettledHomeScreen) {
+    engine::testing::Harness h;
+    const fs::path png = dir_ / "alone.png", output = dir_ / "alone.out";
+    int code = Spawn({golf_.string(), "--screenshot", png.string(), "--data-dir", (dir_ / "data").string()}, output);
+    const std::string said = ReadText(output);
+    if (said.find("cannot render offscreen") != std::string::npos) GTEST_SKIP() << said;
+    ASSERT_EQ(code, 0) << said;
+    Shot32 shot(png);
+    ASSERT_TRUE(shot.Loaded());
+    EXPECT_TRUE(shot.Opaque());
+    EXPECT_GT(shot.Colours(), 100u);
+    EXPECT_TRUE(Orange(shot.At(kShopX, kShopY)));
+    EXPECT_TRUE(DeepGreen(shot.At(kModesX, kModesY)));
 }
 
 }  // namespace

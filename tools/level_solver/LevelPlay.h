@@ -185,8 +185,16 @@ inline nlohmann::json StandInRig(const fs::path& assetsRoot) {
 
 inline bool UsesGameScene() { return engine::SceneManager::SceneExists("Game"); }
 
+// Another assets folder to play, for trying courses without touching the project's; empty:
+// the project's own. Every fresh harness starts from the project's, so LoadGame applies it.
+inline std::string& AssetsRoot() {
+    static std::string root;
+    return root;
+}
+
 // Loads the game scene (or the stand-in) and lets its start-up settle.
 inline bool LoadGame(engine::testing::Harness& h, std::string& why) {
+    if (!AssetsRoot().empty()) h.SetAssetsRoot(AssetsRoot());
     if (UsesGameScene()) {
         if (!h.Load("Game")) {
             why = "the game scene does not load";

@@ -2,10 +2,12 @@
 // headless game, and records it in tests/e2e/solutions.json; a special level gets one more
 // for each of its holes, under "<name>#<difficulty>".
 //
-//   level_solver [--out FILE] [--shard K/N] [--keep] [NAME...]
-//   level_solver --share [--shard K/N] [NAME...]
+//   level_solver [--assets DIR] [--out FILE] [--shard K/N] [--keep] [NAME...]
+//   level_solver [--assets DIR] --share [--shard K/N] [NAME...]
 //   level_solver --probe NAME HEADING LENGTH
 //
+// --assets plays another copy of the assets folder (courses being tried out); give it an
+// --out of its own, or the project's solutions get that copy's shots.
 // NAME (a template, or "<name>#<difficulty>") limits the run; --shard K/N takes every
 // N-th entry from the K-th (0-based) so several processes can share the work; --keep
 // leaves entries of FILE that still replay untouched. FILE is updated in place: entries
@@ -341,13 +343,16 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--keep") {
             keep = true;
+        } else if (a == "--assets" && i + 1 < argc) {
+            levelplay::AssetsRoot() = argv[++i];
         } else if (a == "--share") {
             share = true;
         } else {
             only.push_back(a);
         }
     }
-    auto levels = levelplay::AllLevels(engine::Resources::Root());
+    auto levels = levelplay::AllLevels(levelplay::AssetsRoot().empty() ? engine::Resources::Root()
+                                                                        : std::filesystem::path(levelplay::AssetsRoot()));
     auto chosen = [&](int index, const LevelName& level) {
         return (only.empty() || std::find(only.begin(), only.end(), level.name) != only.end() ||
                 std::find(only.begin(), only.end(), level.Key()) != only.end()) &&

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "analytics/center/AnalyticsCenter.h"
-#include "analytics/center/InvariantCase.h"
+#include "framework/extensions/InvariantCase.h"
 #include "analytics/events/AnalyticsCenterLookup.h"
 #include "analytics/providers/ProvidersNaming.h"
 #include "engine/core/Statics.h"
@@ -30,7 +30,7 @@ CountState& S() {
 }
 const engine::StaticReset reset_([] { S() = CountState{}; });
 
-std::string Lower(const std::string& text) { return Analytics::ToLowerInvariant(text); }
+std::string Lower(const std::string& text) { return Velkor::Tools::ToLowerInvariant(text); }
 
 const std::string& StatusName(STATUS status) {
     static const std::string names[] = {"START", "FAILED", "SUCCESS", "RETRY", "MISSED"};

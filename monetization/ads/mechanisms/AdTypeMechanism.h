@@ -75,7 +75,8 @@ protected:
     bool LoadPending() const { return _loadingAd && _loadingAd->IsPending(); }
     void WaitForAdWithLoadingScreen();
     void EndLoadingScreenWait();
-    // The timeout watch's state; the banner goes on silently without one.
+    // Whether a load report that finds no timeout watch at all is warned about; the banner
+    // goes on silently.
     virtual bool WarnsWithoutTimeout() const { return true; }
 
     bool _isAdReady = false;

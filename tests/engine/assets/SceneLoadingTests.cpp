@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/AssetFaults.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/assets/Template.h"
@@ -148,6 +150,37 @@ TEST_F(SceneLoadingTest, MalformedFilesNameTheFileThePointerAndTheExpectation) {
         EXPECT_TRUE(h.ConsoleHas(c.message, LogLevel::Error))
             << c.doc << "\n got: " << (h.Console().empty() ? "" : h.Console().back().text);
         EXPECT_EQ(SceneObjects(), before) << "half-built objects left behind for " << c.doc;
+    }
+    fs::remove_all(tmp);
+}
+
+// Names from the command line or from data stay inside the Scenes folder (a template beside
+// it no longer loads as a scene), a load that fails where no caller hears it is counted so
+// the app can tell a start-up went wrong, and a parse error does not quote the file back.
+TEST_F(SceneLoadingTest, SceneNamesStayInTheScenesFolderAndUnheardFailuresAreCounted) {
+    for (const char* name : {"../Prefabs/Hole", "/etc/passwd", "a/../../x", "", "./Course"}) {
+        EXPECT_FALSE(SceneManager::IsSceneName(name)) << name;
+        EXPECT_FALSE(SceneManager::SceneExists(name)) << name;
+        EXPECT_THROW(SceneManager::LoadSceneNow(name), AssetError) << name;
+    }
+    EXPECT_TRUE(SceneManager::IsSceneName("Levels/Course"));
+    EXPECT_EQ(AssetFaults::Count(), 0u) << "a caller that hears the fault reports it itself";
+
+    EXPECT_FALSE(SceneManager::LoadScene("../Prefabs/Hole"));
+    SceneManager::LoadSceneAsync("Missing", false, nullptr);
+    h.Step(1);
+    EXPECT_EQ(AssetFaults::Count(), 2u);
+    EXPECT_NE(AssetFaults::First().find("not a scene name"), std::string::npos) << AssetFaults::First();
+
+    fs::path tmp = fs::temp_directory_path() / ("golf-long-scene-" + std::to_string(::getpid()));
+    fs::create_directories(tmp / "Scenes");
+    std::ofstream(tmp / "Scenes" / "Long.json") << "{\"objects\": [{\"name\": \"" << std::string(100000, 'x');
+    h.SetAssetsRoot(tmp.string());
+    try {
+        SceneManager::LoadSceneNow("Long");
+        ADD_FAILURE() << "an unterminated scene loaded";
+    } catch (const AssetError& e) {
+        EXPECT_LT(std::string(e.what()).size(), 400u);
     }
     fs::remove_all(tmp);
 }

@@ -66,9 +66,8 @@ protected:
 };
 
 TEST_F(RsaKeyTest, SignsWithPkcs1Sha256AndVerifies) {
-    std::string error;
-    auto key = RsaKey::FromPkcs12File(path_, kPassword, &error);
-    ASSERT_TRUE(key) << error;
+    auto key = RsaKey::FromPkcs12File(path_, kPassword);
+    ASSERT_TRUE(key) << key.ErrorMessage();
     ASSERT_TRUE(key->HasPrivateKey());
     const auto data = AsBytes("message to sign");
     Bytes signature = key->SignSha256(data);
@@ -88,12 +87,12 @@ TEST_F(RsaKeyTest, SignsWithPkcs1Sha256AndVerifies) {
 }
 
 TEST_F(RsaKeyTest, WrongPasswordMissingOrDamagedFileGiveNothing) {
-    std::string error;
-    EXPECT_FALSE(RsaKey::FromPkcs12File(path_, "not-the-password", &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(error.find("not-the-password"), std::string::npos);
-    EXPECT_FALSE(RsaKey::FromPkcs12File((dir_ / "missing.p12").string(), kPassword, &error));
-    EXPECT_FALSE(RsaKey::FromPkcs12(AsBytes("not a key file"), kPassword, &error));
+    auto wrong = RsaKey::FromPkcs12File(path_, "not-the-password");
+    ASSERT_FALSE(wrong);
+    EXPECT_FALSE(wrong.ErrorMessage().empty());
+    EXPECT_EQ(wrong.ErrorMessage().find("not-the-password"), std::string::npos);
+    EXPECT_FALSE(RsaKey::FromPkcs12File((dir_ / "missing.p12").string(), kPassword));
+    EXPECT_FALSE(RsaKey::FromPkcs12(AsBytes("not a key file"), kPassword));
     EXPECT_FALSE(RsaKey::FromPublicPem("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n"));
 }
 

@@ -378,3 +378,55 @@ TEST(Physics, ForceModesChangeVelocityAsTheirUnitsSay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world passes over colliders that did not change since the last step; every kind of
+// change must still reach it.
+TEST(Physics, AnIdleColliderStillSeesEveryChangeMadeToIt) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& holder, SceneObject& step, BoxCollider& box)> change;
+        float hitY;  // where a ray down at x = 3 meets the step afterwards, or NaN for a miss
+    };
+    const float kMiss = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"nothing", [](SceneObject&, SceneObject&, BoxCollider&) {}, 1.f},
+        {"its size", [](SceneObject&, SceneObject&, BoxCollider& b) { b.size = {2, 4, 2}; }, 2.5f},
+        {"its centre", [](SceneObject&, SceneObject&, BoxCollider& b) { b.center = {0, 1, 0}; }, 2.f},
+        {"its own pose", [](SceneObject&, SceneObject& s, BoxCollider&) { s.GetTransform().SetLocalPosition({3, 1, 0}); }, 1.5f},
+        {"its parent's pose", [](SceneObject& h, SceneObject&, BoxCollider&) { h.GetTransform().SetPosition({0, 2, 0}); }, 3.f},
+        {"its parent's scale", [](SceneObject& h, SceneObject&, BoxCollider&) { h.GetTransform().SetLocalScale({1, 3, 1}); }, 3.f},
+        {"a new parent", [](SceneObject&, SceneObject& s, BoxCollider&) {
+             auto& other = SceneObject::Create("Other");
+             other.GetTransform().SetPosition({0, 4, 0});
+             s.GetTransform().SetParent(&other.GetTransform(), false);
+         }, 5.f},
+        {"a trigger now", [](SceneObject&, SceneObject&, BoxCollider& b) { b.isTrigger = true; }, kMiss},
+        {"another layer", [](SceneObject&, SceneObject& s, BoxCollider&) { s.SetLayer(Physics::IgnoreRaycastLayer); }, kMiss},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        engine::testing::Harness h;
+        auto& holder = SceneObject::Create("Holder");
+        auto& step = SceneObject::Create("Step");
+        step.GetTransform().SetParent(&holder.GetTransform(), false);
+        step.GetTransform().SetLocalPosition({3, 0.5f, 0});
+        auto& box = step.AddComponent<BoxCollider>();
+        box.size = {2, 1, 2};
+        h.Step(3);
+        tc.change(holder, step, box);
+        h.Step(2);
+        RaycastHit hit;
+        const bool got = Physics::Raycast({3, 10, 0}, {0, -1, 0}, hit, 100.f, Physics::DefaultRaycastLayers,
+                                          QueryTriggerInteraction::Ignore);
+        if (std::isnan(tc.hitY)) {
+            EXPECT_FALSE(got);
+            continue;
+        }
+        ASSERT_TRUE(got);
+        EXPECT_NEAR(hit.point.y, tc.hitY, 1e-3f);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
@@ -98,6 +101,29 @@ TEST_F(Particles, ColourOverLifetimeAndGravityShapeEachParticle) {
     EXPECT_NEAR(p.velocity.y, -9.81f, 0.01f);
     ps.Simulate(1.1f);
     EXPECT_EQ(ps.ParticleCount(), 0) << "particles die at the end of their lifetime";
+}
+
+// Several start colours: each particle keeps the one it was given, and colour over lifetime
+// still multiplies it (confetti that fades out, each piece in its own colour).
+TEST_F(Particles, EachParticleStartsWithOneOfTheStartColours) {
+    ParticleSystem& ps = Make("fx");
+    ps.Stop();
+    ps.startLifetime = 2;
+    const std::vector<Color> colours{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    ps.startColors = colours;
+    ps.colorOverLifetimeEnabled = true;
+    ps.colorOverLifetime.SetKeys({{Color(1, 1, 1, 1), 0}, {Color(1, 1, 1, 1), 1}}, {{1, 0}, {0, 1}});
+    ps.Emit(60);
+    ps.Simulate(1.f);
+    std::vector<int> counts(colours.size(), 0);
+    for (const auto& p : ps.Particles()) {
+        auto found = std::find(colours.begin(), colours.end(), p.start);
+        ASSERT_NE(found, colours.end());
+        ++counts[static_cast<size_t>(found - colours.begin())];
+        EXPECT_NEAR(p.color.a, 0.5f, 0.05f);
+        EXPECT_EQ(Color(p.color.r, p.color.g, p.color.b, 1), p.start) << "the piece keeps its colour as it fades";
+    }
+    for (int n : counts) EXPECT_GT(n, 5) << "every colour is used";
 }
 
 TEST_F(Particles, PlayAfterStopStartsANewCycleAndClearEmpties) {

@@ -98,6 +98,34 @@ TEST(Texture2DTest, MisfitBlocksAreRefusedWithAnError) {
     }
 }
 
+// Written blocks gather into one pending rectangle over the revision the GPU copy must
+// have; any whole-image change (Apply, a resize) drops it, so the next upload is whole.
+TEST(Texture2DTest, WrittenBlocksGatherUntilUploadedAndWholeChangesDropThem) {
+    engine::testing::Harness h;
+    Texture2D t(16, 16);
+    t.MarkUploaded();
+    const uint64_t uploaded = t.Revision();
+    std::vector<uint8_t> red(2 * 3 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    ASSERT_TRUE(t.WriteBlock({1, 2, 2, 3}, red));
+    ASSERT_TRUE(t.WriteBlock({10, 8, 3, 2}, red));
+    ASSERT_TRUE(t.Pending());
+    EXPECT_EQ(t.Pending()->block, (PixelBlock{1, 2, 12, 8}));
+    EXPECT_EQ(t.Pending()->since, uploaded);
+    EXPECT_GT(t.Revision(), uploaded);
+    EXPECT_EQ(t.GetPixel(2, 4), Color(1, 0, 0, 1));
+    EXPECT_EQ(t.GetPixel(2, 5), Color(0, 0, 0, 0));
+    t.MarkUploaded();
+    EXPECT_FALSE(t.Pending());
+
+    ASSERT_TRUE(t.WriteBlock({0, 0, 2, 3}, red));
+    t.Apply();
+    EXPECT_FALSE(t.Pending());
+    EXPECT_FALSE(t.WriteBlock({15, 15, 2, 3}, red));  // leaves the image
+    EXPECT_FALSE(t.WriteBlock({0, 0, 3, 3}, red));    // bytes for another size
+    EXPECT_FALSE(t.Pending());
+}
+
 TEST(Texture2DTest, ApplyUnreadableDropsPixelsButKeepsSize) {
     testing::Harness h;
     auto texture = Gradient();

@@ -82,17 +82,86 @@ INSTANTIATE_TEST_SUITE_P(
                         bytes.replace(3 * 4096 + 8, 4096, 4096, '\xa5');
                         WriteBytes(p, bytes);
                     }},
-        CorruptCase{"MalformedEntry",
-                    [](const fs::path& p) {
-                        MakeStore(p);
-                        ASSERT_TRUE(RawExec(p, "INSERT INTO prefs VALUES(x'6b', 7, 1)"));
-                    }},
         CorruptCase{"NewerFormat",
                     [](const fs::path& p) {
                         MakeStore(p);
                         ASSERT_TRUE(RawExec(p, "PRAGMA user_version = 2"));
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One entry that cannot be read costs that entry only: its row moves, exactly as stored, to
+// a store of its own beside this one, every other key loads, and the next run is quiet.
+TEST_F(PrefsFileTest, AMalformedEntryIsMovedAsideAloneAndTheRestIsKept) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"unknown kind", "x'6b', 7, 1"},
+        {"int kind holding text", "x'6b', 0, 'seven'"},
+        {"int out of range", "x'6b', 0, 4294967296"},
+        {"key of the wrong type", "3.5, 0, 1"},
+    };
+    for (const auto& [name, row] : rows) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir_.Path());
+        fs::create_directories(dir_.Path());
+        MakeStore(Store());
+        ASSERT_TRUE(RawExec(Store(), std::string("INSERT INTO prefs VALUES(") + row + ")"));
+        const std::string stored = RawQuery(Store(), "SELECT quote(key), kind, quote(value) FROM prefs WHERE kind != 2");
+        Debug::ClearCaptured();
+
+        ASSERT_TRUE(Prefs::OpenFile(Store()));
+        EXPECT_EQ(Prefs::Entries().size(), 200u);
+        EXPECT_EQ(Prefs::GetString("key7"), std::string(1000, 'v'));
+        std::vector<fs::path> aside = FilesStartingWith(dir_.Path(), "prefs.db.bad-rows-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(RawQuery(aside[0], "SELECT quote(key), kind, quote(value) FROM prefs"), stored);
+        EXPECT_EQ(fs::status(aside[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(FilesStartingWith(dir_.Path(), "prefs.db.corrupt").empty()) << "the store itself stays";
+        std::vector<std::string> problems = CapturedProblems();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(aside[0].string()), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("every other entry was kept"), std::string::npos) << problems[0];
+
+        Reopen();
+        EXPECT_EQ(Prefs::Entries().size(), 200u);
+        EXPECT_EQ(CapturedProblems().size(), 1u) << "the bad row is gone from the store";
+        EXPECT_EQ(FilesStartingWith(dir_.Path(), "prefs.db.bad-rows-").size(), 1u);
+        Prefs::Close();
+    }
+}
+
+// A store that opens but cannot take a write would lose every save of the run: it is
+// refused at open, and left as it was.
+TEST_F(PrefsFileTest, AStoreAnotherProgramIsWritingToIsRefusedAtOpen) {
+    MakeStore(Store());
+    WriteLock lock(Store());
+    ASSERT_TRUE(lock.Held());
+    Debug::ClearCaptured();
+    Result<> opened = Prefs::OpenFile(Store());
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.ErrorMessage().find("another program is writing to it"), std::string::npos)
+        << opened.ErrorMessage();
+    EXPECT_EQ(CapturedProblems(), std::vector<std::string>{opened.ErrorMessage()});
+    EXPECT_TRUE(Prefs::StorePath().empty());
+    EXPECT_TRUE(FilesStartingWith(dir_.Path(), "prefs.db.corrupt").empty());
+}
+
+// The store holds the player's identifiers: a new one, and the folders made for it, are
+// the owner's only. A folder that already existed keeps its mode.
+TEST_F(PrefsFileTest, ANewStoreAndItsNewFoldersAreForTheOwnerOnly) {
+    fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    const fs::path store = dir_.Path() / "a" / "b" / "prefs.db";
+    ASSERT_TRUE(Prefs::OpenFile(store));
+    Prefs::SetInt("k", 1);
+    ASSERT_TRUE(Prefs::Save());
+    auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(dir_.Path() / "a"), fs::perms::owner_all);
+    EXPECT_EQ(mode(dir_.Path() / "a" / "b"), fs::perms::owner_all);
+    for (const char* file : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(mode(dir_.Path() / "a" / "b" / file), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_NE(mode(dir_.Path()) & fs::perms::others_read, fs::perms::none);
+}
 
 // A store whose creation never got past the first bytes is simply started, not moved.
 TEST_F(PrefsFileTest, AnEmptyFileOrEmptyDatabaseIsAFreshStore) {

@@ -205,7 +205,9 @@ TEST_F(PrefsFileTest, ReadersOnOtherThreadsSeeWholeValuesWhileTheMainThreadSaves
     for (int g = 0; g < 200; ++g) {
         Prefs::SetString("s", std::string(4096, static_cast<char>('a' + g % 26)));
         Prefs::SetInt("g", g);
-        if (g % 20 == 0) Prefs::Save();
+        if (g % 20 == 0) {
+            EXPECT_TRUE(Prefs::Save());
+        }
     }
     stop = true;
     reader.join();

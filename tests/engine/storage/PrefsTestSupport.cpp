@@ -76,6 +76,20 @@ bool RawExec(const fs::path& path, const std::string& sql) {
     return sqlite3_exec(c.db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+std::string RawQuery(const fs::path& path, const std::string& sql) {
+    Connection c(path, SQLITE_OPEN_READONLY);
+    std::string out;
+    auto row = [](void* text, int columns, char** values, char**) {
+        auto& rows = *static_cast<std::string*>(text);
+        for (int i = 0; i < columns; ++i) rows += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+        rows += '\n';
+        return 0;
+    };
+    if (sqlite3_exec(c.db, sql.c_str(), row, &out, nullptr) != SQLITE_OK)
+        return "error: " + std::string(sqlite3_errmsg(c.db));
+    return out;
+}
+
 struct WriteLock::Handle {
     explicit Handle(const fs::path& path) : connection(path) {}
     Connection connection;

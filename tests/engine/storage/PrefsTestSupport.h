@@ -29,6 +29,8 @@ std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path
 std::string RawQuickCheck(const std::filesystem::path& path);
 // Runs SQL on the file (created when missing) through a connection of the test's own; false on error.
 bool RawExec(const std::filesystem::path& path, const std::string& sql);
+// Each row of the query as "a|b|c\n", or "error: ..." (read-only connection of the test's own).
+std::string RawQuery(const std::filesystem::path& path, const std::string& sql);
 // Holds the store's write lock from another connection for as long as it lives.
 class WriteLock {
 public:

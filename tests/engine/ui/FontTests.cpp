@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/Harness.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 
 using namespace engine;
@@ -20,6 +21,29 @@ TEST(Font, LaysOutLatinAndFallsBackToTheCjkFace) {
     EXPECT_GT(cjk, 0);
     for (size_t i = 1; i < b.size(); ++i) EXPECT_GT(b[i].rect.x, b[i - 1].rect.x);
     EXPECT_NE(font->Atlas(32), nullptr);
+}
+
+// A glyph needed after the atlas went to the GPU marks only its own block for the next
+// upload, not the whole atlas; glyphs already there mark nothing.
+TEST(Font, GlyphsAddedLaterMarkOnlyTheirBlocksForUpload) {
+    engine::testing::Harness h;
+    Font* font = Font::Default();
+    if (!font || font->FaceCount() == 0) GTEST_SKIP() << "no system font is installed";
+    float advance = 0;
+    font->LayoutLine("Io", 24, advance);
+    Texture2D& atlas = *font->Atlas(24);
+    atlas.MarkUploaded();
+    const uint64_t uploaded = atlas.Revision();
+    font->LayoutLine("oI", 24, advance);
+    EXPECT_EQ(atlas.Revision(), uploaded);
+    EXPECT_FALSE(atlas.Pending());
+
+    font->LayoutLine("Settings", 24, advance);
+    ASSERT_TRUE(atlas.Pending());
+    EXPECT_EQ(atlas.Pending()->since, uploaded);
+    const PixelBlock& b = atlas.Pending()->block;
+    EXPECT_GT(b.width * b.height, 0);
+    EXPECT_LT(b.width * b.height, atlas.Width() * atlas.Height() / 50);
 }
 
 }  // namespace

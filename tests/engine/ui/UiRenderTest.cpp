@@ -71,6 +71,46 @@ TEST_F(UiRender, TextLabelLightsPixelsOnlyInItsRect) {
     EXPECT_LT(Brightest({0, 0, 320, 80}), 0.05f);
 }
 
+// Draws one label through successive frames, one text a frame, in a fresh run (fresh
+// atlas) and returns the last frame's pixels; empty without GL or fonts.
+std::vector<uint8_t> LabelAfterFrames(const std::vector<std::string>& texts) {
+    engine::testing::Harness h;
+    if (!Offscreen::Open(kW, kH) || !Font::Default()) return {};
+    auto& cam = SceneObject::Create("Main Camera").AddComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    cam.backgroundColor = Color::Black();
+    auto& canvasRt = RectTransform::Create("Canvas");
+    canvasRt.GetSceneObject().AddComponent<Canvas>();
+    auto& rt = RectTransform::Create("Label", &canvasRt.GetSceneObject());
+    rt.sizeDelta = {300, 200};
+    auto& t = rt.GetSceneObject().AddComponent<Text>();
+    t.fontSize = 36;
+    t.alignment = TextAnchor::MiddleCenter;
+    for (const std::string& text : texts) {
+        t.text = text;
+        Graphics::RenderFrame();
+    }
+    Texture2D shot(kW, kH);
+    shot.ReadPixels(Rect(0, 0, kW, kH), 0, 0);
+    return shot.RawData();
+}
+
+// Glyphs first needed after the atlas went to the GPU (a later screen, a countdown) must
+// draw as they would in a first frame: once, and again after more glyphs came in between.
+TEST(UiRenderFrames, GlyphsFirstNeededInALaterFrameDrawAsInAFirstFrame) {
+    const std::string final = "Settings\nMusic 42 s";
+    const auto fresh = LabelAfterFrames({final});
+    if (fresh.empty()) GTEST_SKIP() << "no offscreen GL or no system font";
+    const long lit = std::count_if(fresh.begin(), fresh.end(), [](uint8_t v) { return v > 128; });
+    ASSERT_GT(lit, 1000);
+    const std::vector<std::vector<std::string>> cases = {
+        {"i", final}, {"i", "Set", final}, {"Mu", "Mu 4", "Settings", final}};
+    for (const auto& frames : cases) {
+        SCOPED_TRACE(frames.size());
+        EXPECT_TRUE(LabelAfterFrames(frames) == fresh);
+    }
+}
+
 TEST_F(UiRender, OpenDebugPanelDrawsOverTheFrameAndTakesClicks) {
     int resets = 0;
     DebugPanel::AddAction("Reset", [&] { ++resets; });

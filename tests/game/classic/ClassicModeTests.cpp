@@ -122,7 +122,7 @@ struct Game {
     // survives the harness (a restart of the game).
     explicit Game(int classicIndex = 0, int lockedSkins = kNoShop, const std::filesystem::path& store = {}) {
         h->SetAssetsRoot(kFixtureAssets);
-        if (!store.empty()) Prefs::OpenFile(store);
+        if (!store.empty() && !Prefs::OpenFile(store)) ADD_FAILURE() << "the store cannot be opened";
         if (classicIndex) Prefs::SetInt("classic_LevelIndex", classicIndex);
         if (lockedSkins >= 0) {
             shop = &engine::SceneObject::Create("Shop").AddComponent<Shop>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetFaults.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Find.h"
@@ -58,7 +59,7 @@ struct Game {
 
     explicit Game(const std::filesystem::path& store = {}) {
         h->SetAssetsRoot(kFixtureAssets);
-        if (!store.empty()) Prefs::OpenFile(store);
+        if (!store.empty() && !Prefs::OpenFile(store)) ADD_FAILURE() << "the store cannot be opened";
         // The level manager is enabled first, as in the game scene, so the mode manager's
         // unlock sees the index the level manager has just raised.
         levels = &engine::SceneObject::Create("LevelManager").AddComponent<LevelManager>();
@@ -283,6 +284,34 @@ const auto regPage = engine::reflect::Register<PageStandIn, engine::Behaviour>("
 
 // A component that is no page.
 class PlainPanel : public engine::Behaviour {};
+
+// A level whose template cannot be built costs that level only, at start as after a win:
+// the fault is logged and the mode moves on to its next level, where before the game
+// aborted with the play since the last save.
+TEST(LevelManager, ALevelWhoseTemplateCannotBeBuiltIsLoggedAndSkipped) {
+    engine::testing::Harness h;
+    h.SetAssetsRoot(kFixtureAssets);
+    engine::SceneObject::Create("LevelManager").AddComponent<LevelManager>();
+    auto& root = engine::SceneObject::Create("GameModeManager");
+    auto& classic = engine::SceneObject::Create("classic", &root).AddComponent<PlainClassicController>();
+    for (const char* name : {"Level_Damaged", "Level_Classic_01", "Level_Damaged", "Level_Classic_02"})
+        classic.levelTemplates.emplace_back(LevelTemplate(name));
+    root.AddComponent<GameModeManager>();
+    h.Step();
+    EXPECT_EQ(LevelManager::CurrentLevelTemplateName, "Level_Classic_01");
+    EXPECT_EQ(Prefs::GetInt("classic_LevelIndex"), 1);
+    ASSERT_EQ(engine::AssetFaults::Count(), 1u);
+    EXPECT_NE(engine::AssetFaults::First().find("Level_Damaged"), std::string::npos) << engine::AssetFaults::First();
+    EXPECT_NE(engine::AssetFaults::First().find("holeSnappingStrength"), std::string::npos)
+        << engine::AssetFaults::First();
+
+    GameEvents::OnClickedTapToContinueEndGame.Raise();
+    EXPECT_EQ(LevelManager::CurrentLevelTemplateName, "Level_Classic_02");
+    EXPECT_EQ(Prefs::GetInt("classic_LevelIndex"), 3);
+    EXPECT_EQ(engine::AssetFaults::Count(), 2u);
+    EXPECT_EQ(engine::FindObjectsOfType<LevelController>(true).size(), 2u)
+        << "the won level sliding out and the new one, no debris";
+}
 
 TEST(GameModes, TheSelectionPageOpensThroughItsPageOrAsAPlainObject) {
     for (bool withPage : {true, false}) {

@@ -1,5 +1,7 @@
 #include "AdsTestSupport.h"
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/providers/ProvidersNaming.h"
 #include "device/Profile.h"
 #include "device/sdk/MediationSdk.h"

@@ -1,29 +1,12 @@
 #include "BackendServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <random>
+#include <stdexcept>
 
 #include "engine/web/Uri.h"
-#include <stdexcept>
 
 namespace backend_test {
 namespace {
-
-int BindLoopback(int& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-    return fd;
-}
 
 std::string RandomLoopbackHost() {
     static std::mt19937 rng(std::random_device{}());
@@ -54,14 +37,10 @@ BackendServer::BackendServer(int port) : port_(port) {
 void BackendServer::Run() {
     // One request per connection, so stopping never waits out a kept-alive connection.
     server_.set_keep_alive_max_count(1);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    thread_.Start(server_);
 }
 
-BackendServer::~BackendServer() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-}
+BackendServer::~BackendServer() { thread_.Stop(); }
 
 void BackendServer::SetReply(Reply reply) {
     std::lock_guard lock(mutex_);
@@ -100,18 +79,7 @@ void BackendServer::Handle(const httplib::Request& req, httplib::Response& res) 
     res.set_content(body, "application/json");
 }
 
-SilentServer::SilentServer() {
-    fd_ = BindLoopback(port_);
-    ::listen(fd_, 8);
-}
-
-SilentServer::~SilentServer() { ::close(fd_); }
-
-std::string RefusedBase() {
-    int port = 0;
-    ::close(BindLoopback(port));
-    return "http://127.0.0.1:" + std::to_string(port);
-}
+std::string RefusedBase() { return "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()); }
 
 std::string Field(const Received& r, const std::string& name) {
     for (const auto& [k, v] : r.fields)

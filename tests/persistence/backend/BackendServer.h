@@ -11,6 +11,7 @@
 
 #include "engine/async/Promise.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/Loopback.h"
 
 namespace backend_test {
 
@@ -48,23 +49,13 @@ private:
     httplib::Server server_;
     std::string host_ = "127.0.0.1";
     int port_ = 0;
-    std::thread thread_;
+    testsupport::ServerThread thread_;
     mutable std::mutex mutex_;
     Reply reply_;
     std::vector<Received> requests_;
 };
 
-// A loopback port that accepts connections and never answers.
-class SilentServer {
-public:
-    SilentServer();
-    ~SilentServer();
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using testsupport::SilentServer;
 
 // A loopback URL nothing listens on.
 std::string RefusedBase();

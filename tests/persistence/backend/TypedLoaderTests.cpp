@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,11 @@ struct TypedLoaderTest : BackendFixture {
         for (int i = 0; i < 500 && server.Count() < n; ++i) StepUntilSettled(h, engine::Promise<void>(), 0.01);
         h.Step(2);
     }
+    // The request reaching the server is not its reply reaching us: under load the reply
+    // can take longer than the two frames above.
+    void StepUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) StepUntilSettled(h, engine::Promise<void>(), 0.01);
+    }
 };
 
 TEST_F(TypedLoaderTest, AValidCachedListAnswersWithoutARequestAndWithTheSameRecords) {
@@ -96,6 +102,7 @@ TEST_F(TypedLoaderTest, AnExpiredListAnswersAtOnceAndTheReplyMergesIntoItsRecord
     const Velkor::Libs::JSON::JSONPtr<Item> handedOut = stale.Value().front();
 
     WaitForRequests(1);
+    StepUntil([&] { return handedOut->name == "renamed"; });
     EXPECT_EQ(handedOut->name, "renamed");
     auto fresh = DataCache::GetList<Item>("items");
     ASSERT_TRUE(fresh);

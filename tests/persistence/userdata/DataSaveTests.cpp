@@ -86,7 +86,7 @@ TEST_F(DataSaveTest, KeysOfEarlierRunsStayListedAndValuesReadBackFromTheCache) {
     ASSERT_TRUE(engine::Prefs::OpenFile(dir / "prefs.db"));
     DataSave::Set("first", 1);
     h.Step(1);
-    engine::Prefs::Save();
+    ASSERT_TRUE(engine::Prefs::Save());
     // A restart over the same store.
     DataSave::Reset();
     DataCache::Reset();

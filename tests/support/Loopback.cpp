@@ -1,12 +1,11 @@
-#include "LoopbackServer.h"
+#include "tests/support/Loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace engine::testing {
-namespace {
+namespace testsupport {
 
 int BindLoopback(int& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -21,8 +20,6 @@ int BindLoopback(int& port) {
     return fd;
 }
 
-}  // namespace
-
 SilentServer::SilentServer() {
     fd_ = BindLoopback(port_);
     ::listen(fd_, 8);
@@ -36,4 +33,15 @@ int ClosedPort() {
     return port;
 }
 
-}  // namespace engine::testing
+void ServerThread::Start(httplib::Server& server) {
+    server_ = &server;
+    thread_ = std::thread([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+}
+
+void ServerThread::Stop() {
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace testsupport

@@ -1,4 +1,4 @@
-#include "persistence/device/DeviceIdentifierManager.h"
+#include "persistence/deviceid/DeviceIdentifierManager.h"
 
 #include <memory>
 

@@ -1,5 +1,7 @@
 #include "shop/items/ShopItem.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Application.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Texture.h"

@@ -8,14 +8,11 @@
 #include "game/basics/GameEvents.h"
 #include "game/basics/InventoryManager.h"
 #include "game/basics/SkinShop.h"
-#include "shop/screens/UnlockRandomItemCoins.h"
 #include "shop/skins/SubShopController.h"
 
 namespace Velkor::ZUL::Shop {
 
 namespace {
-const auto regSticker = engine::reflect::Register<SkinNotificationSticker, NotificationSticker>("SkinNotificationSticker")
-                            .Field("unlockRandomItemCoins", &SkinNotificationSticker::unlockRandomItemCoins);
 const auto regMoney = engine::reflect::Register<ShopViewMoneyDisplay, engine::Behaviour>("ShopViewMoneyDisplay")
                           .Field("moneyText", &ShopViewMoneyDisplay::moneyText)
                           .Method("OnCoinAmountChanged_Fake", &ShopViewMoneyDisplay::OnCoinAmountChanged_Fake);
@@ -24,23 +21,6 @@ const auto regTitle = engine::reflect::Register<ShopPageTitleLocalize, engine::B
 
 const char* const PageTitles[] = {"经典款", "运动款", "稀有款", "珍藏款"};
 }  // namespace
-
-void SkinNotificationSticker::Start() { OnCoinAmountChanged(InventoryManager::CoinAmount()); }
-
-void SkinNotificationSticker::OnEnable() {
-    subscriptions_.Add(GameEvents::OnSkinUnlocked, [this] { OnSkinUnlocked(); });
-    subscriptions_.Add(GameEvents::OnCoinAmountChanged, [this](int amount) { OnCoinAmountChanged(amount); });
-    subscriptions_.Add(GameEvents::OnOpenShop, [this] { OnOpenShop(); });
-    subscriptions_.Add(GameEvents::OnCloseShop, [this] { OnCloseShop(); });
-}
-
-void SkinNotificationSticker::OnDisable() { subscriptions_.Clear(); }
-
-void SkinNotificationSticker::OnCoinAmountChanged(int amount) {
-    const int price = unlockRandomItemCoins ? unlockRandomItemCoins->SkinPrice() : 0;
-    if (amount < price) Hide();
-    else Show();
-}
 
 void ShopViewMoneyDisplay::OnEnable() {
     OnCoinAmountChanged(InventoryManager::CoinAmount());

@@ -5,7 +5,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/basics/GameEvent.h"
-#include "game/screens/NotificationSticker.h"
 
 namespace engine {
 class Image;
@@ -16,25 +15,6 @@ class Text;
 namespace Velkor::ZUL::Shop {
 
 class SubShopController;
-class UnlockRandomItemCoins;
-
-// The shop button's "new" sticker: up while the next coin skin is affordable and after
-// every skin unlock, down when the shop closes.
-class SkinNotificationSticker : public NotificationSticker {
-public:
-    engine::Ref<UnlockRandomItemCoins> unlockRandomItemCoins;
-
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnCoinAmountChanged(int amount);
-    void OnSkinUnlocked() { Show(); }
-    void OnCloseShop() { Hide(); }
-    void OnOpenShop() {}
-
-private:
-    GameEventSubscriptions subscriptions_;
-};
 
 // The wallet, as the shop shows it.
 class ShopViewMoneyDisplay : public engine::Behaviour {

@@ -30,8 +30,8 @@ TEST(GameShop, TheShopButtonOpensTheShopAndACoinPurchaseDressesTheBall) {
     EXPECT_EQ(Shop::ShopStore::GetString("VelkorShopSelectedItem-main"), "ball_0");
     auto* skin = engine::FindObjectOfType<BallSkinController>();
     ASSERT_NE(skin, nullptr);
-    h.Step(2);
-    ASSERT_TRUE(skin->_currentBallModel);
+    // The ball dresses once every service has started (consent is asked for first).
+    ASSERT_TRUE(game.StepUntil([&] { return bool(skin->_currentBallModel); }, 3.0));
     EXPECT_NE(skin->_currentBallModel->Name().find("Ball_0"), std::string::npos);
 
     ASSERT_TRUE(game.Tap("MainCanvas/HomeButtons/ShopButton"));
@@ -56,6 +56,44 @@ TEST(GameShop, TheShopButtonOpensTheShopAndACoinPurchaseDressesTheBall) {
     EXPECT_FALSE(shop.shopViewCanvas->GetSceneObject().ActiveSelf());
     ASSERT_TRUE(skin->_currentBallModel);
     EXPECT_NE(skin->_currentBallModel->Name().find("Ball_" + won.substr(5)), std::string::npos);
+}
+
+}  // namespace
+
+#include "device/Profile.h"
+#include "engine/ui/Image.h"
+#include "game/modes/CommonChanelController.h"
+#include "game/screens/HomeSkinButtonDisplay.h"
+#include "game/basics/GameMode.h"
+
+namespace {
+
+TEST(GameShop, TheHomeButtonWearsASkinPictureAndChangesIt) {
+    e2e::GameSession game;
+    ASSERT_TRUE(game.Start());
+    auto* display = engine::FindObjectOfType<HomeSkinButtonDisplay>();
+    ASSERT_NE(display, nullptr);
+    game.H().Step();
+    ASSERT_TRUE(display->_skinImage && display->_skinImage->sprite);
+    auto* first = display->_skinImage->sprite.Get();
+    display->ChangeSkin();
+    EXPECT_NE(display->_skinImage->sprite.Get(), first);
+    EXPECT_EQ(display->_availableSkins.size(), 23u);
+}
+
+TEST(GameShop, TheCommonChannelGivesEverySkinTheModesAndCoins) {
+    for (const char* channel : {"common", "pemra"}) {
+        SCOPED_TRACE(channel);
+        e2e::GameSession game;
+        device::Profile::Current().channel = channel;
+        ASSERT_TRUE(game.Start());
+        engine::SceneObject::Create("Common").AddComponent<CommonChanelController>();
+        game.H().Step();
+        const bool common = std::string(channel) == "common";
+        auto& shop = TheShop();
+        for (const auto& item : shop.items) EXPECT_EQ(item->IsUnlocked(), common || item->id == "ball_0") << item->id;
+        EXPECT_EQ(InventoryManager::CoinAmount() == CommonChanelController::GiveawayCoins, common);
+    }
 }
 
 }  // namespace

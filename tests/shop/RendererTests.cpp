@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ShopFixture.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Runtime.h"

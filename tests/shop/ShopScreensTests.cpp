@@ -5,7 +5,6 @@
 #include "engine/ui/Image.h"
 #include "game/basics/InventoryManager.h"
 #include "shop/screens/DynamicColorController.h"
-#include "game/screens/HomeSkinButtonDisplay.h"
 #include "shop/screens/SkinShopScreens.h"
 #include "shop/views/ShopMaterialPaletteAsset.h"
 
@@ -65,31 +64,6 @@ TEST(ShopPalette, APaletteMissingShopMaterialsIsEmptied) {
     EXPECT_TRUE(palette.materials.empty());
     EXPECT_TRUE(palette.materialNames.empty());
     EXPECT_EQ(Shop::ShopMaterialPaletteAsset::MaterialNames().size(), 17u);
-}
-
-TEST(HomeSkinButton, ItShowsOneOfTheSkinsAndChangesToAnother) {
-    ShopWorld world;
-    engine::Sprite* pictures[2] = {};
-    std::vector<std::unique_ptr<engine::Texture2D>> textures;
-    std::vector<std::unique_ptr<engine::Sprite>> sprites;
-    for (int i = 0; i < 2; ++i) {
-        textures.push_back(std::make_unique<engine::Texture2D>());
-        sprites.push_back(engine::Sprite::Create(*textures.back(), {0, 0, 1, 1}));
-        pictures[i] = sprites.back().get();
-    }
-    world.shop->items.resize(2);
-    world.Item("ball_0").previewImage = pictures[0];
-    world.Item("ball_1").previewImage = pictures[1];
-    world.Init();
-    auto& object = engine::RectTransform::Create("ShopButton").GetSceneObject();
-    auto& image = object.AddComponent<engine::Image>();
-    auto& display = object.AddComponent<HomeSkinButtonDisplay>();
-    world.H().Step();
-    ASSERT_TRUE(image.sprite);
-    engine::Sprite* first = image.sprite.Get();
-    display.ChangeSkin();
-    EXPECT_NE(image.sprite.Get(), first);
-    EXPECT_EQ(display._availableSkins.size(), 1u);
 }
 
 TEST(ShopMoney, TheShopShowsTheWalletAsItChanges) {

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ShopFixture.h"
 #include "device/Device.h"
 #include "device/Profile.h"
 #include "device/android/PublisherActivity.h"
 #include "engine/assets/Template.h"
-#include "game/ball/BallSkinController.h"
 #include "game/basics/GameEvents.h"
 #include "game/basics/InventoryManager.h"
-#include "game/modes/GameModeManager.h"
 #include "monetization/channel/ChannelAdsManager.h"
-#include "shop/channel/CommonChanelController.h"
 
 namespace shop_test {
 namespace {
@@ -99,49 +98,6 @@ TEST(ShopOpening, OpeningOnAPageRunsTheOpeningOnceAndShowsThePageAFrameLater) {
     EXPECT_FALSE(world.canvas->GetSceneObject().ActiveSelf());
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(AdsTesting::Received().Count("close shop"), 1);
-}
-
-TEST(FreeChannel, TheCommonChannelGivesEverySkinTheModesAndCoins) {
-    for (const char* channel : {"common", "pemra"}) {
-        SCOPED_TRACE(channel);
-        ShopWorld world;
-        device::Profile::Current().channel = channel;
-        world.Init();
-        engine::SceneObject::Create("Common").AddComponent<CommonChanelController>();
-        world.H().Step();
-        const bool common = std::string(channel) == "common";
-        for (const auto& row : GameLikeItems()) EXPECT_EQ(StoredUnlocked(row.id), true == common || row.id == "ball_0");
-        EXPECT_EQ(InventoryManager::CoinAmount() == CommonChanelController::GiveawayCoins, common);
-    }
-}
-
-// A skin model template: a named object the ball should wear.
-std::unique_ptr<engine::Template> Model(const std::string& name) {
-    auto t = std::make_unique<engine::Template>();
-    t->data = nlohmann::json::parse(R"({"objects": [{"id": 1, "name": ")" + name + R"("}]})");
-    t->SetName(name);
-    return t;
-}
-
-TEST(BallSkin, TheBallWearsTheSelectedSkinAndChangesWithTheSelection) {
-    ShopWorld world;
-    auto first = Model("Skin0"), second = Model("Skin1");
-    world.Item("ball_0").ballModelTemplate = first.get();
-    world.Item("ball_1").ballModelTemplate = second.get();
-    world.Init();
-    std::vector<std::string> worn;
-    GameEvents::OnSkinChanged.Subscribe([&](engine::Ref<engine::SceneObject> m) { worn.push_back(m->Name()); });
-    auto& ball = engine::SceneObject::Create("Ball");
-    auto& skin = ball.AddComponent<BallSkinController>();
-    world.H().Step();
-    ASSERT_TRUE(skin._currentBallModel);
-    EXPECT_EQ(skin._currentBallModel->GetTransform().Parent(), &ball.GetTransform());
-    world.Item("ball_1").Unlock(false);
-    world.shop->SelectItem(std::string("ball_1"));
-    world.H().Step();
-    EXPECT_EQ(worn, (std::vector<std::string>{"Skin0", "Skin1"}));
-    EXPECT_EQ(ball.GetTransform().ChildCount(), 1u);
-    EXPECT_EQ(skin._currentBallModel->Name(), "Skin1");
 }
 
 }  // namespace

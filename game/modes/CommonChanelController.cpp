@@ -1,4 +1,4 @@
-#include "shop/channel/CommonChanelController.h"
+#include "game/modes/CommonChanelController.h"
 
 #include "engine/reflect/Reflect.h"
 #include "game/basics/InventoryManager.h"
@@ -11,8 +11,8 @@ namespace {
 const auto reg = engine::reflect::Register<CommonChanelController, engine::Behaviour>("CommonChanelController");
 }
 
-// It sits in shop/ rather than beside the channel layer: it reaches the shop, the modes and
-// the wallet, and the channel layer builds without any of them.
+// It sits with the modes rather than the channel layer: the channel layer may not reach the
+// mode manager, and the modes may reach the shop and the wallet.
 void CommonChanelController::Start() {
     if (!ChannelAdsManager::IsCommonChannel()) return;
     auto* shop = Velkor::ZUL::Shop::ShopController::Instance();

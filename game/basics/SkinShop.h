@@ -1,11 +1,14 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 
 namespace engine {
 class Object;
 class Sprite;
+class Template;
 }  // namespace engine
 
 enum class ShopItemStatus { Locked = 0, Unlocked = 1, Selected = 2 };
@@ -19,6 +22,8 @@ public:
     // True when the skin is (or already was) unlocked; false when it cannot be unlocked.
     virtual bool Unlock(bool displayNotificationUI) = 0;
     virtual engine::Ref<engine::Sprite> GetSpriteFor(ShopItemStatus status) const = 0;
+    // The model the ball wears with this skin; none for skins without one.
+    virtual engine::Template* BallModelTemplate() const { return nullptr; }
 };
 
 // What the game asks of the skin shop. The shop's controller (the registry's
@@ -32,6 +37,14 @@ public:
     // A random locked skin of the page, or null when none is left.
     virtual SkinItem* GetRandomUnlockableSkin(int pageIndex) = 0;
     virtual bool HasRewardedSkinsLeft() const = 0;
+    // The ball's questions: a skin by id, the main category's selection, and the selection's
+    // changes (the handler gets the new id; the token removes it).
+    virtual SkinItem* GetSkin(const std::string&) { return nullptr; }
+    virtual SkinItem* GetSelectedSkin() { return nullptr; }
+    // Every skin, in the shop's order.
+    virtual std::vector<SkinItem*> AllSkins() { return {}; }
+    virtual int SubscribeItemSelected(std::function<void(const std::string&)>) { return 0; }
+    virtual void UnsubscribeItemSelected(int) {}
 
     // The shop service, or null without a shop.
     static SkinShop* Service();

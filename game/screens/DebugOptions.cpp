@@ -43,7 +43,7 @@ void DebugOptions::SetCompletion() {
     GameEvents::OnSkipLevel.Raise();
 }
 
-void DebugOptions::UnlockAllSkin() { AskShop("UnlockAllItems"); }
+void DebugOptions::UnlockAllSkin() { AskShop("UnlockAllSkins"); }
 void DebugOptions::LockAllSkin() { AskShop("LockAllItemsButFirst"); }
 
 void DebugOptions::UnlockAllMode() {

@@ -27,6 +27,14 @@ void Skip(GameSession& game) {
 
 bool Unlocked(const char* mode) { return Prefs::GetInt(std::string(mode) + "_Unlocked") == 1; }
 
+// The channel's mode reports; the shop's own reports (its default skin) are left out.
+std::vector<std::string> ModeReports() {
+    std::vector<std::string> modes;
+    for (const auto& call : GameSession::JavaCalls("TJCustomEvent"))
+        if (call.rfind("\"mode_unlock\"", 0) == 0) modes.push_back(call);
+    return modes;
+}
+
 // The other modes open up as the classic index passes each one's unlock index (star 10,
 // speed 20, pipe 30), once each, with one channel report per unlock.
 TEST(GameProgression, ModesUnlockAsTheClassicIndexPassesTheirThresholds) {
@@ -49,7 +57,7 @@ TEST(GameProgression, ModesUnlockAsTheClassicIndexPassesTheirThresholds) {
         EXPECT_EQ(game.Count("OnGameModeUnlocked"), static_cast<int>(c.unlocked.size()));
         std::vector<std::string> reports;
         for (auto& mode : c.unlocked) reports.push_back("\"mode_unlock\":\"" + mode + "\"");
-        EXPECT_EQ(GameSession::JavaCalls("TJCustomEvent"), reports);
+        EXPECT_EQ(ModeReports(), reports);
         Skip(game);
         for (auto& mode : c.unlocked) {
             const auto calls = GameSession::JavaCalls("TJCustomEvent");

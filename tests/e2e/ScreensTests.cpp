@@ -200,11 +200,14 @@ TEST(ScreensSkipButton, AppearsAfterFourFailuresAndSkipsOnlyForAWatchedAd) {
     }
 }
 
-// Without a shop in the game the due continue only restarts the free-skin count.
-TEST(ScreensFreeSkin, TheDueContinueGoesOnWithoutAShop) {
+// With no rewarded skin left to give, the due continue only restarts the free-skin count.
+TEST(ScreensFreeSkin, TheDueContinueGoesOnWhenNoRewardedSkinIsLeft) {
     GameSession game;
     Prefs::SetInt("LevelCountSinceFreeSkinPopup", 10);
     ASSERT_TRUE(game.Start());
+    auto* shop = SkinShop::Service();
+    ASSERT_NE(shop, nullptr);
+    while (SkinItem* skin = shop->GetRandomUnlockableSkin(1)) skin->Unlock(false);
     ASSERT_TRUE(WinLevel(game));
     game.H().Advance(1.0);
     game.ClearEvents();

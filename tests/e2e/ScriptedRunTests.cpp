@@ -359,3 +359,76 @@ TEST_F(ScriptedRun, AScreenshotAloneShowsTheSettledHomeScreen) {
 }
 
 }  // namespace
+
+// ---- the skin shop -------------------------------------------------------------------
+
+namespace {
+
+// What the saved data holds under a key that ends with `key` (the cache may prefix it).
+std::string Saved(const Outcome& run, const std::string& key) {
+    for (const auto& [k, v] : run.prefs)
+        if (k.size() >= key.size() && k.compare(k.size() - key.size(), key.size(), key) == 0) return v;
+    return "";
+}
+
+// From home: SHOP, one coin purchase, and back to the course.
+Json BuyASkin() {
+    return Json::array({{{"wait", 2}}, {{"tapObject", "ShopButton"}}, {{"wait", 1}}, {{"tapObject", "CoinButton"}},
+                        {{"wait", 3.5}}, {{"tapObject", "Header/CloseButton"}}, {{"wait", 1}}});
+}
+
+TEST_F(ScriptedRun, TheShopSellsASkinForCoinsAndTheSavedDataKeepsIt) {
+    std::ofstream(dir_ / "rich.prefs") << "CoinAmount\tint\t1000\n";
+    Outcome run = Play(BuyASkin(), {"--load-prefs", (dir_ / "rich.prefs").string()}, "shop");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.prefs["CoinAmount"], "int\t800");
+    EXPECT_EQ(run.prefs["SkinPricesIndex"], "int\t1");
+    const std::string selected = Saved(run, "VelkorShopSelectedItem-main");
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.find("ball_0"), std::string::npos) << selected;
+    EXPECT_NE(selected.find("ball_"), std::string::npos) << selected;
+    EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "open shop"); }), 0);
+    EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "shop unlocked item"); }), 0);
+    EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "close shop"); }), 0);
+}
+
+// The shop's coin page on a 1080 x 1920 screen: the coin button, the rewarded button, and
+// the first cell (the selected default skin) in its selected look.
+constexpr int kCoinX = 260, kCoinY = 1800, kAdX = 820, kAdY = 1800;
+
+TEST_F(ScriptedRun, TheShopScreenshotShowsItsPageAndButtons) {
+    engine::testing::Harness h;
+    Json script = Json::array({{{"wait", 2}}, {{"tapObject", "ShopButton"}}, {{"wait", 1}}});
+    Outcome run = Play(script, {"--screenshot", (dir_ / "shop.png").string()}, "shopshot");
+    if (run.output.find("cannot render offscreen") != std::string::npos) GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Shot32 shot(dir_ / "shop.png");
+    ASSERT_TRUE(shot.Loaded());
+    EXPECT_TRUE(Orange(shot.At(kCoinX, kCoinY)));
+    EXPECT_TRUE(DeepGreen(shot.At(kAdX, kAdY)));
+}
+
+// The tenth won level's continue raises the free-skin pop-up: its chest and get-skin button.
+constexpr int kChestX = 330, kChestY = 800, kGetSkinX = 540, kGetSkinY = 1120;
+
+bool Brown(Rgb c) { return c.r > 110 && c.r < 180 && c.g > 60 && c.g < 120 && c.b < 80; }
+// The button may show its lighter hover tint: the continue tap left the pointer over it.
+bool Greenish(Rgb c) { return c.g > 150 && c.g > c.r + 50 && c.g > c.b + 20; }
+
+TEST_F(ScriptedRun, TheFreeSkinPopupShowsItsChestAfterTheTenthWin) {
+    engine::testing::Harness h;
+    std::ofstream(dir_ / "due.prefs") << "LevelCountSinceFreeSkinPopup\tint\t10\n";
+    Json script = WinFirstLevel();
+    script.push_back({{"tapObject", "ContinueArea"}});
+    script.push_back({{"wait", 1}});
+    Outcome run = Play(script, {"--load-prefs", (dir_ / "due.prefs").string(), "--screenshot",
+                                (dir_ / "popup.png").string()}, "popup");
+    if (run.output.find("cannot render offscreen") != std::string::npos) GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Shot32 shot(dir_ / "popup.png");
+    ASSERT_TRUE(shot.Loaded());
+    EXPECT_TRUE(Brown(shot.At(kChestX, kChestY)));
+    EXPECT_TRUE(Greenish(shot.At(kGetSkinX, kGetSkinY)));
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "engine/core/Files.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
+#include "tests/e2e/support/Pictures.h"
 #include "tests/e2e/support/Spawn.h"
 
 extern char** environ;
@@ -27,9 +28,7 @@ using Json = nlohmann::json;
 
 std::string ReadText(const fs::path& path) { return engine::ReadFile(path).value_or(""); }
 
-struct Rgb {
-    int r, g, b;
-};
+using e2e::Rgb;
 
 // Spots on the 1080 x 1920 screen, measured from the top-left: the first consent page's
 // card, its age switch and its accept button; the home screen's shop and modes buttons,
@@ -44,23 +43,7 @@ bool Orange(Rgb c) { return c.r > 200 && c.g > 100 && c.g < 200 && c.b < 80; }
 bool DeepGreen(Rgb c) { return c.g > 140 && c.r < 100 && c.b < 140; }
 int Brightness(Rgb c) { return c.r + c.g + c.b; }
 
-class Screenshot {
-public:
-    explicit Screenshot(const fs::path& png) {
-        std::string bytes = ReadText(png);
-        loaded_ = texture_.LoadImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    }
-    bool Loaded() const { return loaded_; }
-    Rgb At(int x, int y) const {
-        const auto& px = texture_.RawData();
-        size_t i = (static_cast<size_t>(texture_.Height() - 1 - y) * texture_.Width() + x) * 4;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
-
-private:
-    engine::Texture2D texture_;
-    bool loaded_ = false;
-};
+using Screenshot = e2e::PngPicture;
 
 class ConsentScriptedRun : public ::testing::Test {
 protected:

@@ -24,6 +24,7 @@
 #include "monetization/crosspromo/PushItem.h"
 #include "monetization/shell/AudioMrg.h"
 #include "tests/e2e/support/GameSession.h"
+#include "tests/e2e/support/ScenePaths.h"
 #include "tests/engine/web/LoopbackServer.h"
 
 // What a player sees and can press on the screens: the hint after a miss, the settings
@@ -33,21 +34,9 @@ namespace {
 
 using e2e::GameSession;
 
-engine::SceneObject* Object(const std::string& path) {
-    const auto slash = path.find('/');
-    engine::SceneObject* root = engine::SceneObject::Find(path.substr(0, slash));
-    return root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
-}
-
-bool Active(const std::string& path) {
-    engine::SceneObject* object = Object(path);
-    return object && object->ActiveInHierarchy();
-}
-
-float SeenAlpha(const std::string& path) {
-    engine::SceneObject* object = Object(path);
-    return object && object->ActiveInHierarchy() ? engine::CanvasGroup::EffectiveAlpha(*object) : 0.f;
-}
+using e2e::Active;
+using e2e::Object;
+using e2e::SeenAlpha;
 
 const char* kHint = "MainCanvas/InGamePanel/MissHint";
 const char* kReset = "MainCanvas/InGamePanel/ResetButton/Content";

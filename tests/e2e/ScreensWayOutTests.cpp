@@ -16,6 +16,7 @@
 #include "game/modes/GameModeManager.h"
 #include "monetization/channel/ChannelAdsManager.h"
 #include "tests/e2e/support/GameSession.h"
+#include "tests/e2e/support/ScenePaths.h"
 
 // Every screen the player can reach must let them go on playing: each case plays into a
 // place where a press used to be swallowed or a level could not be won, and then on.
@@ -24,22 +25,9 @@ namespace {
 using e2e::GameSession;
 using engine::Prefs;
 
-engine::SceneObject* Object(const std::string& path) {
-    const auto slash = path.find('/');
-    engine::SceneObject* root = engine::SceneObject::Find(path.substr(0, slash));
-    return root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
-}
-
-bool Active(const std::string& path) {
-    engine::SceneObject* object = Object(path);
-    return object && object->ActiveInHierarchy();
-}
-
-// What the player sees of an element: active and not faded out by any group above it.
-float SeenAlpha(const std::string& path) {
-    engine::SceneObject* object = Object(path);
-    return object && object->ActiveInHierarchy() ? engine::CanvasGroup::EffectiveAlpha(*object) : 0.f;
-}
+using e2e::Active;
+using e2e::Object;
+using e2e::SeenAlpha;
 
 bool CatchesTouches(const std::string& path) {
     engine::SceneObject* object = Object(path);

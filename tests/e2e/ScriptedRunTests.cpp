@@ -21,6 +21,7 @@
 #include "engine/core/Files.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
+#include "tests/e2e/support/Pictures.h"
 #include "tests/e2e/support/Spawn.h"
 
 extern char** environ;
@@ -276,41 +277,8 @@ TEST_F(ScriptedRun, ADumpedGameContinuesInTheNextRun) {
 
 // ---- screenshots ---------------------------------------------------------------------
 
-struct Rgb {
-    int r, g, b;
-};
-
-class Shot32 {
-public:
-    explicit Shot32(const fs::path& png) {
-        std::string bytes = ReadText(png);
-        loaded_ = texture_.LoadImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    }
-    bool Loaded() const { return loaded_; }
-    // At a point measured from the top-left, as image viewers show it.
-    Rgb At(int x, int y) const {
-        const auto& px = texture_.RawData();
-        size_t i = (static_cast<size_t>(texture_.Height() - 1 - y) * texture_.Width() + x) * 4;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
-    bool Opaque() const {
-        const auto& px = texture_.RawData();
-        for (size_t i = 3; i < px.size(); i += 4)
-            if (px[i] != 255) return false;
-        return !px.empty();
-    }
-    // Distinct colours in the picture: a blank or single-colour frame has one or two.
-    size_t Colours() const {
-        std::set<uint32_t> seen;
-        const auto& px = texture_.RawData();
-        for (size_t i = 0; i + 3 < px.size(); i += 4) seen.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
-        return seen.size();
-    }
-
-private:
-    engine::Texture2D texture_;
-    bool loaded_ = false;
-};
+using e2e::Rgb;
+using Shot32 = e2e::PngPicture;
 
 // Spots on the 1080 x 1920 screen: the home screen's shop and modes buttons, the end
 // screen's first level marker, and open sky, which the end screen dims.

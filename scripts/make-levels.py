@@ -60,7 +60,7 @@ import sys
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 LEVELS = os.path.join(ROOT, "assets", "Prefabs", "Levels")
 MATERIALS = "Materials/Levels/"
-HOLE_ANIMATOR = "Prefabs/Levels/Special/Anim/Hole"
+HOLE_ANIMATOR = "Prefabs/Levels/Bonus/Anim/Hole"
 FRAMING_PITCH = 55
 # The screens' level-number display, nested in every level; 5 is its display component.
 COUNTER_TEMPLATE = "Prefabs/Screens/WorldLevelCounter"
@@ -694,10 +694,10 @@ def write_hole_animation(files):
         "parameters": [{"name": "Disappear", "type": "Trigger"}],
         "defaultState": "Shown",
         "states": [{"name": "Shown"},
-                   {"name": "Gone", "clip": {"asset": "Prefabs/Levels/Special/Anim/HoleGone"}}],
+                   {"name": "Gone", "clip": {"asset": "Prefabs/Levels/Bonus/Anim/HoleGone"}}],
         "anyStateTransitions": [{"to": "Gone", "conditions": [{"mode": "If", "parameter": "Disappear"}]}]}}
-    files["Special/Anim/HoleGone.json"] = clip
-    files["Special/Anim/Hole.json"] = controller
+    files["Bonus/Anim/HoleGone.json"] = clip
+    files["Bonus/Anim/Hole.json"] = controller
 
 
 # ---- the courses -------------------------------------------------------------------
@@ -757,20 +757,20 @@ CLASSIC = [
 ]
 
 SPECIAL = [
-    course("Special_01", pads=[pad(0, 0, 9, 12, rim="SEW")], start=(0, -4.5),
+    course("Bonus_01", pads=[pad(0, 0, 9, 12, rim="SEW")], start=(0, -4.5),
            holes=[hole(-1.6, -0.5, "Easy"), hole(-2.5, 3.5, "Medium"), hole(2.5, 4, "Hard")],
            pieces=[wall(2.5, 2.6, 2, 0.4, mat="Obstacle"), wall(1.3, 3.8, 0.4, 2, mat="Obstacle"),
                    wall(-1.2, 3.5, 0.4, 1.6, mat="Obstacle")]),
-    course("Special_02", pads=[pad(0, 0, 10, 8, rim="SWN"), pad(0, 6, 3, 4, rim="NEW")],
+    course("Bonus_02", pads=[pad(0, 0, 10, 8, rim="SWN"), pad(0, 6, 3, 4, rim="NEW")],
            start=(0, -3), holes=[hole(-3, 1, "Easy"), hole(3.5, 2.5, "Medium"), hole(0, 6.5, "Hard")],
            pieces=[wall(0, 2.6, 1.4, 0.4, mat="Obstacle")]),
-    course("Special_03", pads=[pad(0, -2.5, 5, 5, rim="SEW"), pad(0, 1.5, 5, 3, rim="EW"),
+    course("Bonus_03", pads=[pad(0, -2.5, 5, 5, rim="SEW"), pad(0, 1.5, 5, 3, rim="EW"),
                                  ramp(0, 3, 3, 1.5, 0.4), pad(0, 6.25, 3, 3.5, y=0.4, rim="EW")],
            start=(0, -4), holes=[hole(-1.5, -1.5, "Easy"), hole(1.5, 1.5, "Medium"), hole(0.7, 6.5, "Hard")]),
-    course("Special_04", pads=[pad(0, 0, 12, 12, rim="SWN")], start=(0, -5),
+    course("Bonus_04", pads=[pad(0, 0, 12, 12, rim="SWN")], start=(0, -5),
            holes=[hole(-4, 0, "Easy"), hole(4, 1, "Medium"), hole(0, 4.5, "Hard")],
            pieces=[wall(0, 2.5, 3, 0.4, mat="Obstacle"), pins(0, 0.5, rows=2)], yaw=20),
-    course("Special_05", pads=[pad(0, -2, 4, 8, rim="SE"), pad(0, 5.5, 9, 7, rim="NEW")],
+    course("Bonus_05", pads=[pad(0, -2, 4, 8, rim="SE"), pad(0, 5.5, 9, 7, rim="NEW")],
            start=(0, -5), holes=[hole(-3, 4, "Easy"), hole(3, 7, "Medium"), hole(0, 8, "Hard")],
            pieces=[booster(0, 1.5, 0, force=7), wall(0, 6, 2, 0.4, mat="Obstacle")]),
 ]
@@ -877,7 +877,7 @@ PIPE = [
 ]
 
 
-GROUPS = {"Classic": CLASSIC, "Special": SPECIAL, "Surprise": SURPRISE, "Star": STAR, "Speed": SPEED, "Pipe": PIPE}
+GROUPS = {"Classic": CLASSIC, "Bonus": SPECIAL, "Surprise": SURPRISE, "Star": STAR, "Speed": SPEED, "Pipe": PIPE}
 
 
 def all_files():

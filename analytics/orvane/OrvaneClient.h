@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analytics/orvane/CommonOrvaneDataStore.h"
-#include "analytics/orvane/SpecificOrvaneDataStore.h"
+#include "analytics/orvane/OrvaneClientDataStore.h"
 #include "analytics/providers/IAnalyticsProvider.h"
 #include "framework/containers/OrderedMap.h"
 

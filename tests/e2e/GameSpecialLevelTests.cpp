@@ -52,7 +52,7 @@ struct SpecialLevel : ::testing::Test {
 };
 
 TEST_F(SpecialLevel, AHoleTakenPaysItsCoinsAndStaysTakenAfterARestart) {
-    EXPECT_EQ(game.LevelName(), "Special_01");
+    EXPECT_EQ(game.LevelName(), "Bonus_01");
     ASSERT_EQ(game.Level()->Holes.size(), 3u);
     EXPECT_TRUE(Classic().IsSpecialRewardLevel());
     EXPECT_EQ(Classic().BallCount(), 3);
@@ -73,7 +73,7 @@ TEST_F(SpecialLevel, AHoleTakenPaysItsCoinsAndStaysTakenAfterARestart) {
     EXPECT_TRUE(game.WaitUntilAimable()) << "the ball comes back for the next try";
 
     ASSERT_TRUE(game.Restart());
-    EXPECT_EQ(game.LevelName(), "Special_01");
+    EXPECT_EQ(game.LevelName(), "Bonus_01");
     EXPECT_EQ(ActiveHoles(game), (std::vector<bool>{false, true, true}));
     EXPECT_EQ(Classic().BallCount(), 2);
 }
@@ -113,7 +113,7 @@ TEST_F(SpecialLevel, OutOfBallsTheNoMoreBallsPopupOffersMoreOrTheWayOut) {
     EXPECT_EQ(Param(end, "ballsmissed"), "6");
     EXPECT_EQ(Param(end, "ballsinhole"), "0");
     EXPECT_EQ(Param(end, "rewardedswatched"), "1");
-    EXPECT_EQ(Param(end, "levelprefabname"), "Special_01");
+    EXPECT_EQ(Param(end, "levelprefabname"), "Bonus_01");
     EXPECT_EQ(game.LevelName(), "Classic_06") << "the ordinary level of the same index follows";
     EXPECT_EQ(Prefs::GetInt("classic_LevelIndex"), 5);
     EXPECT_EQ(Prefs::GetInt("CurrentPaletteIndex"), 1) << "leaving a special level moves the palettes on";

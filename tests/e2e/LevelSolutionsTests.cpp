@@ -64,7 +64,7 @@ TEST_P(LevelSolutions, TheRecordedShotSinksTheLevel) {
         EXPECT_EQ(o.holeDifficulty, level.hole) << level.Key() << ": the shot took another hole";
     }
     // A special level's holes pay coins instead of winning it.
-    if (level.folder != "Special") {
+    if (level.folder != "Bonus") {
         EXPECT_TRUE(o.won) << level.name << ": entered a hole without winning";
     }
 }

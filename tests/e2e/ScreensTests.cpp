@@ -386,7 +386,7 @@ TEST(ScreensSpecialLevel, TheBallCounterSpendsABallPerShotAndARewardedAdRefillsI
     Prefs::SetInt("classic_LevelIndex", 5);
     ASSERT_TRUE(game.Start());
     game.H().Advance(1.0);
-    ASSERT_EQ(game.LevelName().rfind("Special_", 0), 0u) << game.LevelName();
+    ASSERT_EQ(game.LevelName().rfind("Bonus_", 0), 0u) << game.LevelName();
     EXPECT_TRUE(Shown(kSpecial));
     EXPECT_TRUE(Active("MainCanvas/SpecialLevelPage/BallCounter"));
     EXPECT_EQ(SpecialBalls(), (std::vector<bool>{true, true, true}));
@@ -430,7 +430,7 @@ TEST(ScreensSpecialLevel, NoThanksLeavesTheLevelWithTheActivityInterstitial) {
     EXPECT_EQ(InterstitialAsks(ChannelAdsManager::activity_win), 1u);
     game.H().Advance(2.0);
     EXPECT_EQ(game.FlowState(), 1);
-    EXPECT_EQ(game.LevelName().rfind("Special_", 0), std::string::npos) << game.LevelName();
+    EXPECT_EQ(game.LevelName().rfind("Bonus_", 0), std::string::npos) << game.LevelName();
 }
 
 TEST(ScreensSpecialLevel, AHoleOfTheSpecialLevelPaysCoins) {

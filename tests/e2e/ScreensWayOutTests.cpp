@@ -71,7 +71,7 @@ struct DeclinedSpecialLevel : ::testing::Test {
         Prefs::SetInt("LastSpecialLevelIndex", -1);
         ASSERT_TRUE(game.Restart());
         game.H().Advance(1.0);
-        ASSERT_EQ(game.LevelName().rfind("Special_", 0), 0u) << game.LevelName();
+        ASSERT_EQ(game.LevelName().rfind("Bonus_", 0), 0u) << game.LevelName();
         for (int i = 0; i < 3; ++i) MissOnce(game);
         game.H().Advance(2.5);
         ASSERT_TRUE(Active(kPopup));
@@ -89,7 +89,7 @@ struct DeclinedSpecialLevel : ::testing::Test {
     int SpecialEnds() const {
         int n = 0;
         for (const auto& end : game.AnalyticsNamed("end game"))
-            for (const auto& p : end.parameters) n += p.rfind("levelprefabname=Special_", 0) == 0 ? 1 : 0;
+            for (const auto& p : end.parameters) n += p.rfind("levelprefabname=Bonus_", 0) == 0 ? 1 : 0;
         return n;
     }
 };

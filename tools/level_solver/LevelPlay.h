@@ -64,7 +64,7 @@ inline Drag DragFromJson(const nlohmann::json& j) {
 // player has to take every hole of a special level to finish it, so each hole gets a shot
 // of its own, recorded as "<name>#<difficulty>".
 struct LevelName {
-    std::string folder;  // "Classic", "Special", ...
+    std::string folder;  // "Classic", "Bonus", ...
     std::string name;    // "Classic_01"
     std::string hole;    // empty: any hole
     std::string AssetPath() const { return "Prefabs/Levels/" + folder + "/" + name; }
@@ -96,7 +96,7 @@ inline std::vector<std::string> HoleDifficulties(const fs::path& file) {
 }
 
 inline const std::vector<std::string>& Folders() {
-    static const std::vector<std::string> folders{"Classic", "Special", "Surprise", "Star", "Speed", "Pipe"};
+    static const std::vector<std::string> folders{"Classic", "Bonus", "Surprise", "Star", "Speed", "Pipe"};
     return folders;
 }
 
@@ -120,7 +120,7 @@ inline std::vector<LevelName> AllLevels(const fs::path& assetsRoot) {
         std::sort(names.begin(), names.end());
         for (auto& n : names) {
             out.push_back({folder, n, ""});
-            if (folder == "Special")
+            if (folder == "Bonus")
                 for (auto& d : HoleDifficulties(dir / (n + ".json"))) out.push_back({folder, n, d});
         }
     }
@@ -148,7 +148,7 @@ inline nlohmann::json StandInRig(const fs::path& assetsRoot) {
                        {"easyLevelTemplates", list(folder, "_Easy_")},
                        {"hardLevelTemplates", list(folder, "_Hard_")}};
         if (folder == "Classic") {
-            fields["specialLevels"] = list("Special", "");
+            fields["specialLevels"] = list("Bonus", "");
             fields["surpriseLevels"] = list("Surprise", "");
             fields["surpriseLevelsApparitionRates"] = {3, 5};
         }
@@ -249,7 +249,7 @@ inline std::string PutInPlay(engine::testing::Harness& h, const LevelName& level
             engine::Prefs::SetInt(modeName + "_" + keyword + "_" + std::to_string(i), static_cast<int>(i) == keep ? 0 : 1);
     };
     int index = -1;
-    if (level.folder == "Special") {
+    if (level.folder == "Bonus") {
         int i = classic ? IndexIn(classic->specialLevels, level.name) : -1;
         if (i < 0) return "the classic mode does not list " + level.name + " among its special levels";
         index = 5;
@@ -298,7 +298,7 @@ struct Outcome {
 // What counts as sinking the level: a win, except in special levels, whose holes pay
 // without a win (and where a shot may be meant for one hole).
 inline bool Sank(const LevelName& level, const Outcome& o) {
-    if (level.folder != "Special") return o.won;
+    if (level.folder != "Bonus") return o.won;
     return o.enteredHole && (level.hole.empty() || o.holeDifficulty == level.hole);
 }
 

@@ -136,7 +136,7 @@ struct Game {
         auto& root = engine::SceneObject::Create("GameModeManager");
         classic = &engine::SceneObject::Create("classic", &root).AddComponent<ClassicGameModeController>();
         for (const char* n : {"Classic_01", "Classic_02"}) classic->levelTemplates.emplace_back(Level(n));
-        for (const char* n : {"Special_01", "Special_02"}) classic->specialLevels.emplace_back(Level(n));
+        for (const char* n : {"Bonus_01", "Bonus_02"}) classic->specialLevels.emplace_back(Level(n));
         for (const char* n : {"Surprise_01", "Surprise_02"}) classic->surpriseLevels.emplace_back(Level(n));
         classic->surpriseLevelsApparitionRates = {3, 5};
         classic->specialLevelCanvas = page;
@@ -197,9 +197,9 @@ TEST(ClassicSpecialLevel, PlaysAtPositiveMultiplesOfFiveUntilPlayedAndRotatesIts
         ChannelAdsManager::isSpecialRewardLevel = false;
     }
     Game g(5);
-    EXPECT_EQ(g.Playing(), "Special_01");
+    EXPECT_EQ(g.Playing(), "Bonus_01");
     ClassicGameModeController::SetSpecialLevelIndex(3);
-    EXPECT_EQ(g.classic->GetLevelTemplate()->Name(), "Special_02") << "index 3 of a rotation of two";
+    EXPECT_EQ(g.classic->GetLevelTemplate()->Name(), "Bonus_02") << "index 3 of a rotation of two";
 }
 
 TEST(ClassicSpecialLevel, PreparingOpensThePageAndShowsEveryHolesCoins) {
@@ -368,9 +368,9 @@ TEST(ClassicSpecialLevel, WithoutASkinToPayEveryHolePaysCoins) {
         const char* error;
     };
     const Case cases[] = {
-        {"no shop", -1, "Special_01", nullptr},
-        {"every skin unlocked", 0, "Special_01", nullptr},
-        {"no Hard hole", 1, "Special_NoHard", "Did not find any hole tagged as 'Hard'."},
+        {"no shop", -1, "Bonus_01", nullptr},
+        {"every skin unlocked", 0, "Bonus_01", nullptr},
+        {"no Hard hole", 1, "Bonus_NoHard", "Did not find any hole tagged as 'Hard'."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,7 +400,7 @@ TEST(ClassicSpecialLevel, AGameQuitMidLevelResumesWithItsTakenHolesAndBallsLeft)
         ASSERT_TRUE(Prefs::Save());
     }
     Game g(0, Game::kNoShop, store.path);
-    EXPECT_EQ(g.Playing(), "Special_01");
+    EXPECT_EQ(g.Playing(), "Bonus_01");
     EXPECT_TRUE(g.classic->NeedRecoverSpecialRewardLevel);
     EXPECT_EQ(g.classic->BallCount(), 2);
     EXPECT_FALSE(g.Hole(0).IsActive) << "taken before the quit";
@@ -437,7 +437,7 @@ TEST(ClassicSpecialLevel, AModeChangeDropsThePendingLevelWithItsBallsAndTakenHol
     // The next special level starts afresh.
     g.classic->SetLevelIndex(10);
     GameEvents::OnSkipLevel.Raise();
-    ASSERT_EQ(g.Playing(), "Special_01");
+    ASSERT_EQ(g.Playing(), "Bonus_01");
     for (auto& hole : g.Current().Holes) EXPECT_TRUE(hole->IsActive);
     EXPECT_EQ(g.classic->BallCount(), 3);
 }

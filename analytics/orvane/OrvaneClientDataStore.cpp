@@ -1,4 +1,4 @@
-#include "analytics/orvane/SpecificOrvaneDataStore.h"
+#include "analytics/orvane/OrvaneClientDataStore.h"
 
 namespace Velkor::Services::Analytics {
 

@@ -16,7 +16,7 @@
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNumberDisplay.h"
-#include "game/modes/SpecialLevelPage.h"
+#include "game/modes/BonusLevelPage.h"
 #include "monetization/channel/ChannelAdsManager.h"
 
 using Velkor::Services::ExternalServices::Analytics::COMPLETION_STATUS;

@@ -26,7 +26,7 @@
 #include "game/modes/CatchTheStarGameModeController.h"
 #include "game/modes/ClassicGameModeController.h"
 #include "game/modes/GameModeManager.h"
-#include "game/modes/SpecialLevelPage.h"
+#include "game/modes/BonusLevelPage.h"
 #include "monetization/channel/ChannelAdsManager.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "game/screens/GameModeSelector.h"
 #include "game/screens/NoAdsPopup.h"
 #include "game/screens/NotificationSticker.h"
-#include "game/screens/SpecialLevelBallCounter.h"
-#include "game/screens/SpecialLevelCanvas.h"
+#include "game/screens/BonusLevelBallCounter.h"
+#include "game/screens/BonusLevelCanvas.h"
 #include "monetization/channel/ButtonAdsAvailable.h"
 #include "monetization/channel/ChannelAdsManager.h"
 #include "tests/game/screens/ScreensFixture.h"
@@ -80,7 +80,7 @@ struct SpecialPage {
         auto& object = GroupObject("SpecialLevelPage");
         for (const char* child : {"BallCounter", "NoMoreBallsPopup", "SkinPopup", "Flash"})
             engine::SceneObject::Create(child, &object).SetActive(false);
-        animator = &AddAnimator(object, "SpecialLevel");
+        animator = &AddAnimator(object, "BonusLevel");
         page = &object.AddComponent<SpecialLevelCanvas>();
         auto& counter = *object.FindChild("BallCounter");
         counter.SetActive(true);
@@ -88,7 +88,7 @@ struct SpecialPage {
         for (int i = 0; i < 3; ++i) {
             auto& slot = engine::SceneObject::Create("Slot", &counter);
             engine::SceneObject::Create("Ball", &slot).SetActive(false);
-            slots.push_back(&AddAnimator(slot, "SpecialBallSlot"));
+            slots.push_back(&AddAnimator(slot, "BonusBallSlot"));
             slot.AddComponent<SpecialLevelBallHolderUi>();
         }
         getBalls = &engine::SceneObject::Create("GetBalls", &object).AddComponent<ButtonAdsAvailable>();

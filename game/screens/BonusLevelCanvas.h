@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Ref.h"
 #include "game/basics/GameEvent.h"
-#include "game/modes/SpecialLevelPage.h"
+#include "game/modes/BonusLevelPage.h"
 #include "game/screens/UiPage.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "game/screens/SpecialLevelBallCounter.h"
+#include "game/screens/BonusLevelBallCounter.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"

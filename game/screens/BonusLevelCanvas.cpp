@@ -1,4 +1,4 @@
-#include "game/screens/SpecialLevelCanvas.h"
+#include "game/screens/BonusLevelCanvas.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
@@ -9,7 +9,7 @@
 #include "game/modes/ClassicGameModeController.h"
 #include "game/modes/GameModeManager.h"
 #include "game/screens/ScreenAnimators.h"
-#include "game/screens/SpecialLevelBallCounter.h"
+#include "game/screens/BonusLevelBallCounter.h"
 #include "monetization/channel/ButtonAdsAvailable.h"
 #include "monetization/channel/ChannelAdsManager.h"
 #include "monetization/channel/OriginAdsRect.h"

@@ -15,31 +15,7 @@
 namespace Velkor::ZUL::Shop {
 
 namespace {
-// The fields are declared on the base; seen from the concrete item they keep their types.
-template <class M>
-M ShopItem::*Own(M GenericShopItem::*member) {
-    return member;
-}
-
-// Registered with typed fields, so tooling can copy an item into another by field name.
-const auto reg = Velkor::Tools::ReflectedType<ShopItem, ShopItem2D>("Velkor.ZUL.Shop.ShopItem")
-                     .Field("id", Own(&GenericShopItem::id))
-                     .Field("itemName", Own(&GenericShopItem::itemName))
-                     .Field("description", Own(&GenericShopItem::description))
-                     .Field("previewImage", Own(&GenericShopItem::previewImage))
-                     .Field("spriteColor", Own(&GenericShopItem::spriteColor))
-                     .Field("spriteLockedColor", Own(&GenericShopItem::spriteLockedColor))
-                     .Field("SpriteSelectedColor", Own(&GenericShopItem::SpriteSelectedColor))
-                     .Field("useLockedSprite", Own(&GenericShopItem::useLockedSprite))
-                     .Field("lockedSprite", Own(&GenericShopItem::lockedSprite))
-                     .Field("useSelectedSprite", Own(&GenericShopItem::useSelectedSprite))
-                     .Field("selectedSprite", Own(&GenericShopItem::selectedSprite))
-                     .Field("pageIndex", Own(&GenericShopItem::pageIndex))
-                     .Field("type", Own(&GenericShopItem::type))
-                     .Field("socialNetwork", Own(&GenericShopItem::socialNetwork))
-                     .Field("nbRewarded", Own(&GenericShopItem::nbRewarded))
-                     .Field("adsWatchedTimeNeeded", Own(&GenericShopItem::adsWatchedTimeNeeded))
-                     .Field("categoryName", Own(&GenericShopItem::categoryName));
+const auto reg = Velkor::Tools::ReflectedType<ShopItem, ShopItem2D>("Velkor.ZUL.Shop.ShopItem");
 }  // namespace
 
 bool ShopItem::Unlock(bool displayNotificationUI) { return GenericShopItem::Unlock(displayNotificationUI); }
@@ -110,6 +86,52 @@ engine::Color ShopItem::GetSpriteColorFor(ShopItemStatus s) const {
     if (s == ShopItemStatus::Selected && useSelectedSprite) return SpriteSelectedColor;
     return spriteColor;
 }
+
+std::string ShopItem::NotSupported(const std::string& target) {
+    return "Converting type \"ShopItem\" to type \"" + target + "\" is not supported.";
+}
+
+std::unique_ptr<ShopItem> ShopItem::ToType(const engine::reflect::TypeInfo& conversionType) const {
+    const auto* own = engine::reflect::Of<ShopItem>();
+    std::unique_ptr<engine::Object> made;
+    if (own && conversionType.IsSubclassOf(*own)) made = conversionType.Create();
+    auto* copy = dynamic_cast<ShopItem*>(made.get());
+    if (!copy) throw Velkor::Tools::InvalidCastError(NotSupported(conversionType.simpleName));
+    made.release();
+    std::unique_ptr<ShopItem> result(copy);
+    // Through the fields' data form, which every registered field has, whatever its type;
+    // references travel as live handles, so the copy points at the same pictures and models.
+    engine::reflect::SaveContext save{[](const engine::Object* o) {
+        return o ? engine::reflect::Json{{"live", {o->Slot(), o->Generation()}}} : engine::reflect::Json();
+    }};
+    engine::reflect::LoadContext load;
+    if (const auto* info = engine::reflect::Of(*this))
+        for (const auto* field : info->AllFields())
+            if (const auto* into = conversionType.FindField(field->name))
+                into->read(*result, field->write(*this, save), load);
+    return result;
+}
+
+void ShopItem::NoPlainValue(const char* kind) {
+    throw NotImplementedError(std::string("A shop item has no ") + kind + " value");
+}
+
+Velkor::Tools::ValueKind ShopItem::GetTypeCode() const { NoPlainValue("type code"); }
+bool ShopItem::ToBoolean() const { NoPlainValue("boolean"); }
+char ShopItem::ToChar() const { NoPlainValue("character"); }
+int8_t ShopItem::ToSByte() const { NoPlainValue("signed byte"); }
+uint8_t ShopItem::ToByte() const { NoPlainValue("byte"); }
+int16_t ShopItem::ToInt16() const { NoPlainValue("16-bit integer"); }
+uint16_t ShopItem::ToUInt16() const { NoPlainValue("unsigned 16-bit integer"); }
+int32_t ShopItem::ToInt32() const { NoPlainValue("32-bit integer"); }
+uint32_t ShopItem::ToUInt32() const { NoPlainValue("unsigned 32-bit integer"); }
+int64_t ShopItem::ToInt64() const { NoPlainValue("64-bit integer"); }
+uint64_t ShopItem::ToUInt64() const { NoPlainValue("unsigned 64-bit integer"); }
+float ShopItem::ToSingle() const { NoPlainValue("single-precision number"); }
+double ShopItem::ToDouble() const { NoPlainValue("double-precision number"); }
+long double ShopItem::ToDecimal() const { NoPlainValue("decimal number"); }
+std::chrono::system_clock::time_point ShopItem::ToDateTime() const { NoPlainValue("date"); }
+std::string ShopItem::ToString(const std::locale&) const { NoPlainValue("formatted text"); }
 
 std::string ShopItem::ToString() const {
     const auto* info = engine::reflect::Of(*this);

@@ -1,11 +1,13 @@
 #include "shop/items/ShopItem.h"
 
-#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Texture.h"
 #include "framework/reflection/FieldTypes.h"
+#include "framework/reflection/IntrospectionExtensions.h"
 #include "framework/sequences/Sequence.h"
 #include "framework/services/ServicesManager.h"
 #include "monetization/ads/AdsManager.h"
@@ -15,7 +17,14 @@
 namespace Velkor::ZUL::Shop {
 
 namespace {
+using Velkor::Tools::BindingFlags;
 const auto reg = Velkor::Tools::ReflectedType<ShopItem, ShopItem2D>("Velkor.ZUL.Shop.ShopItem");
+
+constexpr BindingFlags FieldFlags = BindingFlags::INSTANCE | BindingFlags::STATIC | BindingFlags::PUBLIC;
+
+std::vector<Velkor::Tools::ClassFieldsData> PublicFields(const ShopItem& item) {
+    return Velkor::Tools::IntrospectionExtensions::GetPublicFields(&item, FieldFlags, {});
+}
 }  // namespace
 
 bool ShopItem::Unlock(bool displayNotificationUI) { return GenericShopItem::Unlock(displayNotificationUI); }
@@ -99,16 +108,9 @@ std::unique_ptr<ShopItem> ShopItem::ToType(const engine::reflect::TypeInfo& conv
     if (!copy) throw Velkor::Tools::InvalidCastError(NotSupported(conversionType.simpleName));
     made.release();
     std::unique_ptr<ShopItem> result(copy);
-    // Through the fields' data form, which every registered field has, whatever its type;
-    // references travel as live handles, so the copy points at the same pictures and models.
-    engine::reflect::SaveContext save{[](const engine::Object* o) {
-        return o ? engine::reflect::Json{{"live", {o->Slot(), o->Generation()}}} : engine::reflect::Json();
-    }};
-    engine::reflect::LoadContext load;
-    if (const auto* info = engine::reflect::Of(*this))
-        for (const auto* field : info->AllFields())
-            if (const auto* into = conversionType.FindField(field->name))
-                into->read(*result, field->write(*this, save), load);
+    // A field the target kind lacks is skipped: SetFieldValue finds none and sets nothing.
+    for (const auto& field : PublicFields(*this))
+        Velkor::Tools::IntrospectionExtensions::SetFieldValue(*result, field.name, field.GetValue(), FieldFlags);
     return result;
 }
 
@@ -136,12 +138,11 @@ std::string ShopItem::ToString(const std::locale&) const { NoPlainValue("formatt
 std::string ShopItem::ToString() const {
     const auto* info = engine::reflect::Of(*this);
     std::string text = (info ? info->simpleName : std::string("ShopItem")) + "\n{\n";
-    engine::reflect::SaveContext context{[](const engine::Object* o) {
-        return o ? engine::reflect::Json(o->Name()) : engine::reflect::Json();
-    }};
-    if (info)
-        for (const auto* field : info->AllFields())
-            text += "\t" + field->name + ": " + field->write(*this, context).dump() + "\n";
+    // The field lookup lists an inherited field again at each level that sees it; the text
+    // shows each field once.
+    std::set<std::string> shown;
+    for (const auto& field : PublicFields(*this))
+        if (shown.insert(field.name).second) text += "\t" + field.ToString() + "\n";
     return text + "}";
 }
 

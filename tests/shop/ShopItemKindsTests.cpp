@@ -218,6 +218,17 @@ TEST(ShopItemConversion, AnItemConvertsIntoItsOwnKindOrADerivedOneWithItsFieldsC
     auto upward = plain->ToType<Shop::SubShopItem>();
     EXPECT_FALSE(dynamic_cast<Shop::SubShopItem&>(*upward).ballModelTemplate);
     EXPECT_EQ(upward->id, "ball_9");
+
+    // The text form lists every field once, as its field record reads, inside the kind's name.
+    const std::string text = skin.ToString();
+    EXPECT_EQ(text.rfind("SubShopItem\n{\n", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\n}");
+    for (const char* line : {"\tString id = ball_9\n", "\tInt32 pageIndex = 3\n", "\tBoolean useLockedSprite = True\n",
+                             "\tString categoryName = Rare\n", "\tTemplate ballModelTemplate = Cube\n"}) {
+        const size_t at = text.find(line);
+        EXPECT_NE(at, std::string::npos) << line << " in " << text;
+        EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line << " twice in " << text;
+    }
 }
 
 TEST(ShopItemConversion, OtherKindsAndPlainValuesAreRefused) {

@@ -73,6 +73,22 @@ TEST(ShopItemKinds, TheAnimatedAndModelKindsStartWithTheirDefaultsAndConstructor
     EXPECT_TRUE(model.renderers.empty());
     // Each item has a framing of its own, so one item's change never moves another's camera.
     EXPECT_NE(ModelSkin().cameraSettings, ModelSkin().cameraSettings);
+
+    // Data and tooling know the kinds by name, as kinds to derive from, not to make.
+    struct Kind {
+        const char* name;
+        const engine::reflect::TypeInfo* base;
+    } kinds[] = {{"Velkor.ZUL.Shop.ShopItem2DAnimated", engine::reflect::Of<Shop::ShopItem2D>()},
+                 {"Velkor.ZUL.Shop.ShopItem3D", engine::reflect::Of<Shop::GenericShopItem>()},
+                 {"Velkor.ZUL.Shop.ShopItem3DAnimated", engine::reflect::Of<Shop::ShopItem3D>()}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const auto* type = engine::reflect::Find(kind.name);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->Base(), kind.base);
+        EXPECT_FALSE(type->IsConcrete());
+        EXPECT_TRUE(type->isAsset);
+    }
 }
 
 const char* const ModelSkinData = R"({"type": "shop_test.ModelSkin", "fields": {

@@ -234,13 +234,16 @@ Result<Display> OpenDisplay(const golf::Options& opt) {
 
 // Runs without a window step a fixed 1/60 s clock, so seeded runs repeat exactly. Scripted
 // runs also start on a fixed date (the manual clock's own start), so the game's day
-// counters and stamps repeat too.
+// counters and stamps repeat too. Work on other threads (the phone's answers, web
+// transfers) comes back in lockstep with the frames, so how busy the machine is cannot
+// move a result to another frame.
 std::shared_ptr<engine::ManualClock> InstallClock(Mode mode, bool scripted) {
     if (mode == Mode::Window) return nullptr;
     auto manual = scripted ? std::make_shared<engine::ManualClock>()
                            : std::make_shared<engine::ManualClock>(engine::RealClock().UtcNowMs());
     engine::Clock::Install(manual);
     engine::Time::Reset();
+    engine::MainThread::SetLockstep(true);
     return manual;
 }
 

@@ -6,6 +6,7 @@
 
 #include "device/MessagePump.h"
 #include "device/Profile.h"
+#include "engine/async/MainThread.h"
 #include "engine/core/Debug.h"
 
 namespace device {
@@ -32,8 +33,14 @@ void AdvertisingId::Request(Answer answer) {
         return;
     }
     if (p.reply != "worker") engine::Debug::LogWarning("advertising id: unknown reply \"" + p.reply + "\", answering from a worker");
+    // The answer counts as work done for the main thread, so a run in lockstep sees it on
+    // the frame after the request however late the thread gets to it.
     std::lock_guard lock(S().mutex);
-    S().workers.emplace_back(deliver);
+    S().workers.emplace_back([deliver, work = engine::MainThread::BeginWork()]() mutable {
+        engine::BackgroundWork::Scope scope(work);
+        deliver();
+        work.Finish();
+    });
 }
 
 void AdvertisingId::WaitForWorkers() {

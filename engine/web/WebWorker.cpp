@@ -55,6 +55,8 @@ struct Job {
     std::unique_ptr<curl_slist, CurlListFree> headerList;
     HttpResponse response;
     std::string statusLine;
+    // A transfer dropped unfinished (a reset, the process ending) finishes its work too.
+    BackgroundWork work;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -242,9 +244,12 @@ private:
             Classify(*job, code);
             job->easy.reset();
             job->headerList.reset();
-            MainThread::Post([this, job] {
+            // Moved out first: the posted action holds the job, which must not hold the work.
+            BackgroundWork work = std::move(job->work);
+            work.Post([this, job] {
                 if (job->generation == generation_.load()) job->done(std::move(job->response));
             });
+            work.Finish();
         }
     }
 
@@ -271,6 +276,7 @@ void WebWorker::Submit(WebTransfer transfer, Completion onMainThread) {
     auto job = std::make_unique<Job>();
     job->transfer = std::move(transfer);
     job->done = std::move(onMainThread);
+    job->work = MainThread::BeginWork();
     TheWorker().Submit(std::move(job));
 }
 

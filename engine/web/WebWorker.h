@@ -22,7 +22,8 @@ struct WebTransfer {
 // The curl worker: one thread driving one multi handle, so every transfer shares its
 // connection cache (keep-alive reuse) and its DNS cache. Completions come back through
 // MainThread::Post, so callers only ever see results on the main thread at a frame's
-// drain. Time-outs are curl's own and run on real time, not on the engine clock.
+// drain; each transfer is a BackgroundWork, so in lockstep the drain after the submit
+// waits for it. Time-outs are curl's own and run on real time, not on the engine clock.
 class WebWorker {
 public:
     using Completion = std::function<void(HttpResponse)>;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "device/AdOverlay.h"
@@ -192,6 +193,23 @@ TEST(AdvertisingId, AnswersOffTheMainThreadOnItOrNever) {
             EXPECT_EQ(onMain, c.onMain);
         }
     }
+}
+
+// A run in lockstep sees a worker's answer on the frame after the request, even when the
+// worker takes longer than the frame: the answer's post waits for no thread's timing.
+TEST(AdvertisingId, AWorkersLateAnswerLandsOnTheNextFrameInLockstep) {
+    engine::testing::Harness h;
+    engine::MainThread::SetLockstep(true);
+    Profile::Current().advertisingId.reply = "worker";
+    h.Step();
+    int64_t asked = engine::Time::FrameCount(), answered = -1;
+    AdvertisingId::Request([&](const std::string&, bool, const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        engine::MainThread::Post([&] { answered = engine::Time::FrameCount(); });
+    });
+    h.Step(3);
+    AdvertisingId::WaitForWorkers();
+    EXPECT_EQ(answered, asked + 1);
 }
 
 TEST(GameStats, RecordsEveryCallAndEchoesOnlyWhenPlaying) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "engine/async/MainThread.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
 #include "engine/web/WebTexture.h"
@@ -68,6 +69,10 @@ protected:
             }
             res.set_header("ETag", "\"v1\"");
             res.set_content(std::string(png.begin(), png.end()), "image/png");
+        });
+        server.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(200ms);
+            res.set_content("late", "text/plain");
         });
         server.server.Get("/to-disk", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
@@ -206,6 +211,20 @@ TEST_F(HttpRequestTest, CompletesOnTheMainThreadAtAFrameNotBefore) {
     EXPECT_TRUE(settled);
     EXPECT_EQ(settledOn, std::this_thread::get_id());
     EXPECT_THROW(request.Send(), std::logic_error);
+}
+
+// On a fixed clock in lockstep the frame after the send has the reply, however slow the
+// server, and replies are handed over in the order the requests went out.
+TEST_F(HttpRequestTest, InLockstepTheNextFrameHasEveryReplyInSendingOrder) {
+    MainThread::SetLockstep(true);
+    HttpRequest slow = HttpRequest::Get(server.Url("/slow")), quick = HttpRequest::Get(server.Url("/text"));
+    std::vector<std::string> settled;
+    slow.Send().Then([&](const HttpResponse& r) { settled.push_back(r.Text()); });
+    quick.Send().Then([&](const HttpResponse& r) { settled.push_back(r.Text()); });
+    h.Step();
+    EXPECT_TRUE(slow.IsDone());
+    EXPECT_TRUE(quick.IsDone());
+    EXPECT_EQ(settled, (std::vector<std::string>{"late", "hello"}));
 }
 
 TEST_F(HttpRequestTest, ConnectionFailuresAreClassifiedWithTheirTexts) {

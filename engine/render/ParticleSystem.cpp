@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Random.h"
+#include "engine/core/Statics.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
@@ -11,6 +13,23 @@
 namespace engine {
 
 namespace {
+
+// Automatic seeds taken so far; two systems seeded on one frame still differ.
+uint64_t& AutoSeedsTaken() {
+    static uint64_t taken = 0;
+    return taken;
+}
+const StaticReset autoSeedReset_([] { AutoSeedsTaken() = 0; });
+
+// An automatic seed comes from the engine's random state, so a run started from one seed
+// shows the same effects, but from a copy of it: the game's own sequence must not move
+// because an effect played.
+uint32_t AutoSeed() {
+    std::mt19937_64 copy = Random::Generator();
+    std::mt19937_64 mixed(copy() ^ (0x9E3779B97F4A7C15ULL * ++AutoSeedsTaken()));
+    return static_cast<uint32_t>(mixed() >> 32);
+}
+
 const auto reg = reflect::Register<ParticleSystem, Renderer>("engine.ParticleSystem")
                      .Field("duration", &ParticleSystem::duration)
                      .Field("loop", &ParticleSystem::loop)
@@ -119,7 +138,7 @@ void ParticleSystem::Step(float dt) {
 void ParticleSystem::EmitAt(int count) {
     if (count <= 0) return;
     if (!seeded_) {
-        rng_.seed(useAutoRandomSeed ? std::random_device{}() : randomSeed);
+        rng_.seed(useAutoRandomSeed ? AutoSeed() : randomSeed);
         seeded_ = true;
     }
     std::uniform_real_distribution<float> unit(0.f, 1.f);

@@ -23,7 +23,8 @@ enum class ParticleSystemStopBehavior { StopEmittingAndClear = 0, StopEmitting =
 
 // CPU particles in world space: emitted from the object's position into a cone around
 // its forward axis, falling with gravity, drawn as camera-facing quads. Deterministic for
-// a given randomSeed (unless useAutoRandomSeed).
+// a given randomSeed; an automatic seed follows the engine's random state (Random), so a
+// seeded run repeats its effects too.
 class ParticleSystem : public Renderer {
 public:
     struct Particle {

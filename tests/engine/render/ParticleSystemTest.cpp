@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
@@ -52,6 +53,36 @@ TEST_F(Particles, SameSeedSameParticles) {
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+}
+
+// Automatic seeds: the same engine seed gives the same effects, two systems differ, and
+// the game's own random sequence does not move because an effect played.
+TEST_F(Particles, AutomaticSeedsFollowTheEngineSeedWithoutDrawingFromIt) {
+    struct Run {
+        std::vector<Vector3> first, second;
+        float nextValue;
+    };
+    auto run = [](uint64_t seed, bool emit) {
+        testing::Harness local;
+        Random::InitState(seed);
+        Run out;
+        if (emit) {
+            for (auto* into : {&out.first, &out.second}) {
+                auto& ps = SceneObject::Create("fx").AddComponent<ParticleSystem>();
+                ps.Simulate(0.5f);
+                for (const auto& p : ps.Particles()) into->push_back(p.velocity);
+            }
+        }
+        out.nextValue = Random::Value();
+        return out;
+    };
+    Run a = run(11, true), b = run(11, true), other = run(12, true), quiet = run(11, false);
+    ASSERT_FALSE(a.first.empty());
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second, b.second);
+    EXPECT_NE(a.first, a.second);
+    EXPECT_NE(a.first, other.first);
+    EXPECT_EQ(a.nextValue, quiet.nextValue);
 }
 
 TEST_F(Particles, StopWithAndWithoutClearingReachesChildren) {

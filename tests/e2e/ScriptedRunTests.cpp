@@ -309,6 +309,23 @@ TEST_F(ScriptedRun, ScreenshotsShowTheHomeAndEndOfLevelPanels) {
     EXPECT_LT(Brightness(endShot.At(kSkyX, kSkyY)), Brightness(homeShot.At(kSkyX, kSkyY)) - 60);
 }
 
+// The frame kept a second into the roll shows the ball's trail, whose particles must be
+// drawn the same way by every run of one seed.
+TEST_F(ScriptedRun, AScreenshotRepeatsExactlyForOneSeed) {
+    Json script = Json::array({{{"wait", 3}}});
+    Append(script, Drag(win_->from, win_->to, win_->frames));
+    script.push_back({{"wait", 1}});
+    std::vector<std::string> pictures;
+    for (const std::string name : {"first", "second"}) {
+        Outcome run = Play(script, {"--screenshot", (dir_ / (name + ".png")).string()}, name);
+        if (run.output.find("cannot render offscreen") != std::string::npos) GTEST_SKIP() << run.output;
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        pictures.push_back(ReadText(dir_ / (name + ".png")));
+    }
+    ASSERT_FALSE(pictures[0].empty());
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the two runs' screenshots differ";
+}
+
 // `golf --screenshot FILE` and nothing else: the home screen as a player first sees it,
 // settled and opaque, not the transparent first frame before the game scene took over.
 TEST_F(ScriptedRun, AScreenshotAloneShowsTheSettledHomeScreen) {

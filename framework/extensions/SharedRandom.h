@@ -7,8 +7,9 @@ namespace Velkor::Tools::Extensions {
 // The pseudo-random generator the helpers take from callers (seedable).
 using RandomGenerator = std::mt19937;
 
-// A new generator for one call, seeded from the high-resolution clock mixed with a
-// process-wide counter, so two calls within one clock tick still differ.
+// A new generator for one call, seeded from the engine's random state (without drawing
+// from it) mixed with a count of the generators made, so two calls in a row still differ
+// and a seeded run makes the same generators every time.
 RandomGenerator NewGenerator();
 
 // The engine's shared random source seen as a uniform integer in [0, n); seeding it

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 
+#include "engine/core/Statics.h"
 #include "framework/extensions/DictionnaryExtensions.h"
 #include "framework/extensions/EnumUtils.h"
 #include "framework/extensions/ListExtension.h"
@@ -72,6 +73,28 @@ TEST(ListExtension, GeneratorsMadePerCallDiffer) {
     // Back to back (within one clock tick) the per-call generators still differ.
     EXPECT_NE(ListExtension::Shuffled(v), ListExtension::Shuffled(v));
     EXPECT_NE(NewGenerator()(), NewGenerator()());
+}
+
+// The shop's random unlocks draw from these: one engine seed must give one sequence, and
+// drawing must leave the engine's own sequence where it was.
+TEST(ListExtension, PerCallGeneratorsFollowTheEngineSeedWithoutMovingIt) {
+    std::vector<int> v(30);
+    for (int i = 0; i < 30; ++i) v[std::size_t(i)] = i;
+    auto run = [&](uint32_t seed, bool draw) {
+        engine::Statics::ResetAll();
+        SharedRandom::SetSeed(seed);
+        std::vector<std::vector<int>> drawn;
+        if (draw)
+            for (int i = 0; i < 3; ++i) drawn.push_back(ListExtension::Shuffled(v));
+        drawn.push_back({SharedRandom::Range(1000000)});
+        return drawn;
+    };
+    auto a = run(11, true), b = run(11, true), other = run(12, true), quiet = run(11, false);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a[0], other[0]);
+    EXPECT_NE(a[0], a[1]);
+    EXPECT_EQ(a.back(), quiet.back());
+    engine::Statics::ResetAll();
 }
 
 TEST(ArrayExtension, DefaultsAndIndexOf) {

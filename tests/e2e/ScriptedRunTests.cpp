@@ -377,6 +377,17 @@ TEST_F(ScriptedRun, TheShopSellsASkinForCoinsAndTheSavedDataKeepsIt) {
     EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "close shop"); }), 0);
 }
 
+// The coin purchase unlocks a skin drawn at random: one seed, one skin, the same saved data.
+TEST_F(ScriptedRun, TheShopsRandomUnlockRepeatsForOneSeed) {
+    std::ofstream(dir_ / "rich.prefs") << "CoinAmount\tint\t1000\n";
+    std::vector<std::string> load = {"--load-prefs", (dir_ / "rich.prefs").string()};
+    Outcome first = Play(BuyASkin(), load, "first"), second = Play(BuyASkin(), load, "second");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(Saved(first, "VelkorShopSelectedItem-main"), Saved(second, "VelkorShopSelectedItem-main"));
+    EXPECT_EQ(first.prefs, second.prefs);
+}
+
 // The shop's coin page on a 1080 x 1920 screen: the coin button, the rewarded button, and
 // the first cell (the selected default skin) in its selected look.
 constexpr int kCoinX = 260, kCoinY = 1800, kAdX = 820, kAdY = 1800;

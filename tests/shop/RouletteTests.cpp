@@ -66,6 +66,9 @@ TEST_F(CoinRoulette, ACoinPurchaseChargesAtOnceAndUnlocksOneCandidateAfterTheRou
     auto& seen = AdsTesting::Received();
     EXPECT_EQ(seen.Last("shop unlocked item")->Text("item"), won.front());
     EXPECT_EQ(seen.properties.back().name, "shop item Main");
+    bool counted = false;
+    for (const auto& p : seen.properties) counted |= p.name == "nb items unlocked" && p.value == "int:2";
+    EXPECT_TRUE(counted) << "the default skin and the one won";
     bool statistics = false;
     for (const auto& call : Java().Of("TJCustomEvent"))
         statistics |= call.Text().find("skin_unlock") != std::string::npos &&
@@ -84,6 +87,20 @@ TEST_F(CoinRoulette, TooFewCoinsChargeNothingAndFlashTheWarning) {
     world.H().Advance(3.5);
     EXPECT_TRUE(UnlockedOnPage0().empty());
     EXPECT_EQ(skinUnlockedRaises, 0);
+
+    // Pressed again halfway through the fade, the warning starts over from full opacity.
+    coins->OnClickedUnlockItem();
+    world.H().Advance(0.5);
+    const float halfway = coins->_notEnoughText->color.a;
+    EXPECT_GT(halfway, 0.f);
+    EXPECT_LT(halfway, 1.f);
+    coins->OnClickedUnlockItem();
+    EXPECT_FLOAT_EQ(coins->_notEnoughText->color.a, 1.f);
+    world.H().Advance(0.6);
+    EXPECT_GT(coins->_notEnoughText->color.a, 0.f) << "a full second from the second press";
+    world.H().Advance(0.5);
+    EXPECT_FLOAT_EQ(coins->_notEnoughText->color.a, 0.f);
+    EXPECT_EQ(InventoryManager::CoinAmount(), 99);
 }
 
 TEST_F(CoinRoulette, APageWithNothingLeftChargesNothing) {

@@ -61,6 +61,7 @@ TEST(GameShop, TheShopButtonOpensTheShopAndACoinPurchaseDressesTheBall) {
 }  // namespace
 
 #include "device/Profile.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -99,6 +100,14 @@ TEST(GameShop, TheCommonChannelGivesEverySkinTheModesAndCoins) {
         auto& shop = TheShop();
         for (const auto& item : shop.items) EXPECT_EQ(item->IsUnlocked(), common || item->id == "ball_0") << item->id;
         EXPECT_EQ(InventoryManager::CoinAmount() == CommonChanelController::GiveawayCoins, common);
+        std::vector<std::string> modes;
+        for (const auto& call : e2e::GameSession::JavaCalls("TJCustomEvent"))
+            if (call.rfind("\"mode_unlock\"", 0) == 0) modes.push_back(call);
+        const std::vector<std::string> reported{"\"mode_unlock\":\"speed\"", "\"mode_unlock\":\"star\"",
+                                                "\"mode_unlock\":\"pipe\""};
+        EXPECT_EQ(modes, common ? reported : std::vector<std::string>{}) << "each mode once, in this order";
+        for (const char* mode : {"speed", "star", "pipe"})
+            EXPECT_EQ(engine::Prefs::GetInt(std::string(mode) + "_Unlocked"), common ? 1 : 0) << mode;
     }
 }
 

@@ -354,7 +354,10 @@ TEST_F(ScriptedRun, TheShopSellsASkinForCoinsAndTheSavedDataKeepsIt) {
     const std::string selected = Saved(run, "VelkorShopSelectedItem-main");
     ASSERT_FALSE(selected.empty());
     EXPECT_EQ(selected.find("ball_0"), std::string::npos) << selected;
-    EXPECT_NE(selected.find("ball_"), std::string::npos) << selected;
+    const size_t at = selected.find("ball_");
+    ASSERT_NE(at, std::string::npos) << selected;
+    const std::string won = selected.substr(at, selected.find('"', at) - at);
+    EXPECT_NE(Saved(run, "VelkorShopItemUnlocked-" + won).find("true"), std::string::npos) << won;
     EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "open shop"); }), 0);
     EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "shop unlocked item"); }), 0);
     EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "close shop"); }), 0);

@@ -114,7 +114,7 @@ TEST(GameShop, TheCommonChannelGivesEverySkinTheModesAndCoins) {
 // The SHOP button's sticker compares the coins with the shop's next coin price: up when they
 // cover it (also from coins won outside the shop) and after every unlock, down when the shop
 // closes, then up again only while the coins still cover the risen price.
-TEST(GameShop, TheShopButtonsStickerFollowsTheCoinPrice) {
+TEST(GameShop, TheShopButtonsStickerFollowsTheCoinPriceWhichSurvivesARestart) {
     e2e::GameSession game;
     ASSERT_TRUE(game.Start());
     auto& h = game.H();

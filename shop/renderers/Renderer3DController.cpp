@@ -64,23 +64,26 @@ void RenderObjectData::RemoveRenderDisplay(engine::RectTransform* rect) {
     auto at = std::find(displayRects.begin(), displayRects.end(), engine::Ref<engine::RectTransform>(rect));
     if (!rect || at == displayRects.end()) return;
     displayRects.erase(at);
-    engine::Ref<Renderer3DController> controller = rendererController;
-    const std::string key = id;
+    // Decided on the object itself, not on whatever holds its id a frame later.
+    std::weak_ptr<RenderObjectData> weak = weak_from_this();
     Velkor::Tools::Sequence::Create()
         .AddFrameDelay(1)
-        .AddAction([controller, key] {
-            if (!controller) return;
-            RenderObjectData* self = controller->GetRenderer(key);
-            if (!self) return;
-            size_t shown = 0;
-            for (const auto& [other, data] : controller->activeRenderers)
-                if (data->rootObject() == self->rootObject()) shown = std::max(shown, data->displayRects.size());
-            if (shown > 0) return;
-            if (!controller->DestroyNonrenderedObjects) return self->Disable();
-            if (engine::SceneObject* root = self->rootObject()) engine::Destroy(*root);
-            controller->RemoveRenderer(key);
+        .AddAction([weak] {
+            if (std::shared_ptr<RenderObjectData> self = weak.lock()) self->SettleWithoutDisplays();
         })
         .Run();
+}
+
+void RenderObjectData::SettleWithoutDisplays() {
+    Renderer3DController* controller = rendererController.Get();
+    if (!controller) return;
+    size_t shown = displayRects.size();
+    for (const auto& [key, data] : controller->activeRenderers)
+        if (data->rootObject() == rootObject()) shown = std::max(shown, data->displayRects.size());
+    if (shown > 0) return;
+    if (!controller->DestroyNonrenderedObjects) return Disable();
+    if (engine::SceneObject* root = rootObject()) engine::Destroy(*root);
+    if (controller->GetRenderer(id) == this) controller->RemoveRenderer(id);
 }
 
 bool RenderObjectData::IsReadyToRender(bool checkIfVisibleOnScreen) const {
@@ -306,14 +309,15 @@ void Renderer3DController::StartRendering(const std::string& id, engine::RawImag
 
 void Renderer3DController::StartRendering(RenderObjectData* renderer, engine::RawImage& display) {
     if (!renderer) return;
-    RenderObjectData* registered = GetRenderer(renderer->id);
-    if (registered != renderer && !(registered && registered->rootObject() == renderer->rootObject())) {
+    const RenderObjectData* registered = GetRenderer(renderer->id);
+    const bool sameObject = registered && registered->rootObject() == renderer->rootObject();
+    if (!sameObject) {
         std::shared_ptr<RenderObjectData> held = renderer->weak_from_this().lock();
         if (!held) {
             engine::Debug::LogWarning("Renderer3DController: a preview not made by a controller cannot be shown");
             return;
         }
-        renderer = AddRenderer(std::move(held));
+        AddRenderer(std::move(held));
     }
     ShowOn(*renderer, display);
 }

@@ -84,6 +84,11 @@ public:
     void CreateRenderTextureIfNeeded(engine::Vector2 size);
     void ReleaseRenderTexture(engine::RenderTexture* texture = nullptr);
     engine::Vector3 GetPosition() const;
+
+private:
+    // A frame after a display went: hidden, or destroyed with the controller's flag, once no
+    // object sharing its copy is shown anywhere.
+    void SettleWithoutDisplays();
 };
 
 // Renders 3D objects, placed far from the game world, into textures for 2D screens.

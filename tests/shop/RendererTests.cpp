@@ -193,6 +193,31 @@ TEST(PreviewRenderer, ARecordHandedBackTakesItsIdOverAndGetsATextureAgain) {
     EXPECT_EQ(controller->GetRenderer("ball_3"), before.get());
 }
 
+// With destruction on, the last display gone takes the copy and the id away a frame later;
+// a record forced in under that id meanwhile, not shown yet, is not taken with it.
+TEST(PreviewRenderer, TheLastDisplayGoneDestroysTheObjectButNotOneThatTookItsIdSince) {
+    engine::testing::Harness h;
+    auto ball = Model("Ball");
+    auto* controller = UI::Renderer3DController::GetOrCreate3DRenderer("Previews", true, true, false);
+    auto& display = Display("cell");
+    UI::RenderObjectData* first = controller->StartRendering("ball", ball.get(), {64, 64}, display, false);
+    ASSERT_NE(first, nullptr);
+    engine::Ref<engine::SceneObject> copy = first->object3D;
+    controller->StopRendering("ball", display);
+    h.Step(2);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(controller->GetRenderer("ball"), nullptr);
+
+    controller->StartRendering("ball", ball.get(), {64, 64}, display, false);
+    controller->StopRendering("ball", display);
+    UI::RenderObjectData* newer = controller->GetOrCreateRendererFor("ball", ball.get(), {64, 64}, true, nullptr);
+    h.Step(2);
+    EXPECT_EQ(controller->GetRenderer("ball"), newer);
+    ASSERT_TRUE(newer->object3D);
+    EXPECT_TRUE(newer->enabled);
+    EXPECT_EQ(controller->GetSceneObject().GetTransform().ChildCount(), 2u) << "the camera and one copy";
+}
+
 TEST(PreviewRenderer, OnlyShownTexturedObjectsOnScreenAreActive) {
     engine::testing::Harness h;
     auto ball = Model("Ball");

@@ -2,7 +2,9 @@
 
 #include "ShopFixture.h"
 #include "device/Device.h"
+#include "device/Profile.h"
 #include "device/android/PublisherActivity.h"
+#include "engine/core/Runtime.h"
 #include "engine/storage/Prefs.h"
 #include "game/basics/GameEvents.h"
 #include "game/basics/InventoryManager.h"
@@ -159,6 +161,36 @@ TEST(RewardedRoulette, AFailedAdChangesNothingAndAnEmptyPageAsksForNoAd) {
     Java().Clear();
     button.Onclick();
     EXPECT_EQ(Java().Count("openAd"), 0u);
+}
+
+}  // namespace
+}  // namespace shop_test
+
+namespace shop_test {
+namespace {
+
+// The game's own rewarded roulette asks for its ad without a placement. Where the channel
+// skips ads, the facade answers at once: the answer tells the game and runs the roulette over
+// the shown page's locked skins. Elsewhere no placement means no answer, and nothing is won.
+TEST(GameRewardedRoulette, TheAdsAnswerTellsTheGameAndRunsTheRoulette) {
+    struct Case {
+        const char* channel;
+        bool answered;
+    };
+    for (const Case& c : {Case{"common", true}, Case{"pemra", false}}) {
+        SCOPED_TRACE(c.channel);
+        ShopWorld world;
+        world.Init();
+        device::Profile::Current().channel = c.channel;
+        int rewarded = 0;
+        GameEvents::OnRewardedWatched.Subscribe([&] { ++rewarded; });
+        auto& object = engine::RectTransform::Create("AdButton", &world.canvas->GetSceneObject()).GetSceneObject();
+        object.AddComponent<Shop::SubUnlockRandomRewardedItemButton>().Onclick();
+        world.H().Advance(6);
+        EXPECT_EQ(rewarded, c.answered ? 1 : 0);
+        EXPECT_EQ(int(StoredUnlocked("ball_1")) + int(StoredUnlocked("ball_2")), c.answered ? 1 : 0);
+        EXPECT_FALSE(StoredUnlocked("ball_3")) << "only the shown page's skins";
+    }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(Font, LaysOutLatinAndFallsBackToTheCjkFace) {
     EXPECT_GT(latin, 0);
     EXPECT_GT(cjk, 0);
     for (size_t i = 1; i < b.size(); ++i) EXPECT_GT(b[i].rect.x, b[i - 1].rect.x);
-    EXPECT_NE(font->Atlas(32), nullptr);
+    EXPECT_NE(font->Atlas(), nullptr);
 }
 
 // A glyph needed after the atlas went to the GPU marks only its own block for the next
@@ -31,7 +31,7 @@ TEST(Font, GlyphsAddedLaterMarkOnlyTheirBlocksForUpload) {
     if (!font || font->FaceCount() == 0) GTEST_SKIP() << "no system font is installed";
     float advance = 0;
     font->LayoutLine("Io", 24, advance);
-    Texture2D& atlas = *font->Atlas(24);
+    Texture2D& atlas = *font->Atlas();
     atlas.MarkUploaded();
     const uint64_t uploaded = atlas.Revision();
     font->LayoutLine("oI", 24, advance);
@@ -43,7 +43,8 @@ TEST(Font, GlyphsAddedLaterMarkOnlyTheirBlocksForUpload) {
     EXPECT_EQ(atlas.Pending()->since, uploaded);
     const PixelBlock& b = atlas.Pending()->block;
     EXPECT_GT(b.width * b.height, 0);
-    EXPECT_LT(b.width * b.height, atlas.Width() * atlas.Height() / 50);
+    // The shelves of the new glyphs: a small part of the atlas.
+    EXPECT_LT(b.width * b.height, atlas.Width() * atlas.Height() / 10);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(TextFixture, OneQuadPerVisibleGlyphForLatinAndCjkWithTheAtlasTexture) {
         t.text = c.text;
         auto quads = Quads();
         EXPECT_EQ(quads.size(), c.quads) << c.text;
-        for (const auto& q : quads) EXPECT_EQ(q.texture, Font::Default()->Atlas(24)) << c.text;
+        for (const auto& q : quads) EXPECT_EQ(q.texture, Font::Default()->Atlas()) << c.text;
         // Glyphs advance left to right on one line.
         for (size_t i = 1; i < quads.size(); ++i) EXPECT_GT(quads[i].corners[0].x, quads[i - 1].corners[0].x) << c.text;
     }

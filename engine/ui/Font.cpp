@@ -109,10 +109,13 @@ Result<> Font::AddFace(const std::string& path) {
     const std::span<const unsigned char> bytes = face->file.Bytes();
     // The font's own offsets are trusted once its header checks out: the candidates are the
     // system's installed fonts.
-    int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+    constexpr size_t kSmallestHeader = 12;
+    int offset = bytes.size() < kSmallestHeader ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), 0);
     if (offset < 0 || static_cast<size_t>(offset) >= bytes.size() || !stbtt_InitFont(&face->info, bytes.data(), offset))
         return Error{"'" + path + "' is not a font file"};
     impl_->faces.push_back(std::move(face));
+    // Characters no face had may be in this one.
+    std::erase_if(impl_->glyphs, [](const auto& entry) { return !entry.second.drawn; });
     return {};
 }
 

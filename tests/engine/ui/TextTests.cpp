@@ -65,6 +65,29 @@ TEST_F(TextFixture, OneQuadPerVisibleGlyphForLatinAndCjkWithTheAtlasTexture) {
     }
 }
 
+// A label later in the tree whose glyphs make the shared atlas grow must not leave the
+// labels before it with uv of the smaller atlas: the frame's batch is made again.
+TEST_F(TextFixture, AnAtlasGrowthLaterInTheFrameLeavesNoEarlierLabelWithStaleUv) {
+    Text& first = MakeText("Settings", 36, {800, 100});
+    Text& big = MakeText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 90, {900, 200});
+    big.horizontalOverflow = HorizontalWrapMode::Overflow;
+    big.verticalOverflow = VerticalWrapMode::Overflow;
+    const uint64_t growths = Texture2D::GrowthCount();
+    UiBatch::Collect();
+    ASSERT_GT(Texture2D::GrowthCount(), growths) << "the big label should have outgrown the first atlas";
+    ASSERT_FALSE(UiBatch::Canvases().empty());
+    const std::vector<UiQuad>& quads = UiBatch::Canvases()[0].quads;
+    float advance = 0;
+    const auto now = Font::Default()->LayoutLine(first.text, 36, advance);
+    ASSERT_GE(quads.size(), now.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+        EXPECT_EQ(quads[i].texture, Font::Default()->Atlas());
+        EXPECT_FLOAT_EQ(quads[i].uv.x, now[i].uv.x) << i;
+        EXPECT_FLOAT_EQ(quads[i].uv.y, now[i].uv.y) << i;
+        EXPECT_FLOAT_EQ(quads[i].uv.width, now[i].uv.width) << i;
+    }
+}
+
 TEST_F(TextFixture, ColourTintAndGroupAlphaReachEveryGlyph) {
     auto& group = Full("Group", Root());
     group.GetSceneObject().AddComponent<CanvasGroup>().alpha = 0.5f;

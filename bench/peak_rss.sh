@@ -25,7 +25,7 @@ for i in $(seq "$runs"); do
   grep -q "OnLevelClear" "$tmp/run.jsonl" || { echo "run $i did not win the level" >&2; cat "$tmp/out" >&2; exit 1; }
   kb=$(tail -n 1 "$tmp/rss")
   kbs+=("$kb")
-  echo "run $i: peak RSS $((kb / 1024)) MB ($kb kB)"
+  echo "run $i: peak RSS $(awk -v k="$kb" 'BEGIN {printf "%.1f", k / 1024}') MiB ($kb kB)"
 done
 median=$(printf '%s\n' "${kbs[@]}" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : int((a[NR / 2] + a[NR / 2 + 1]) / 2)}')
-echo "median of $runs: peak RSS $((median / 1024)) MB ($median kB)"
+echo "median of $runs: peak RSS $(awk -v k="$median" 'BEGIN {printf "%.1f", k / 1024}') MiB ($median kB)"

@@ -212,6 +212,41 @@ TEST_F(TextFixture, BestFitShrinksLongTextAndKeepsShortTextAtTheLargestSize) {
     EXPECT_LE(b.x1, c[2].x + 0.5f);
 }
 
+// A text mesh that grows the shared atlas while its camera collects leaves neither the text
+// meshes before it nor the screen's labels (collected before the cameras) with stale uv.
+TEST_F(TextFixture, ATextMeshThatGrowsTheAtlasLeavesNoStaleUvInMeshesOrLabels) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    Text& label = MakeText("Settings", 36, {800, 100});
+    auto& first = SceneObject::Create("Score").AddComponent<TextMesh>();
+    first.text = "Set";
+    first.fontSize = 36;
+    auto& big = SceneObject::Create("Banner").AddComponent<TextMesh>();
+    big.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    big.fontSize = 90;
+    const uint64_t growths = Texture2D::GrowthCount();
+    Graphics::RenderFrame();
+    ASSERT_GT(Texture2D::GrowthCount(), growths) << "the banner should have outgrown the first atlas";
+
+    Font& font = *Font::Default();
+    float advance = 0;
+    const auto meshNow = font.LayoutLine(first.text, 36, advance);
+    ASSERT_NE(first.GlyphMesh(), nullptr);
+    const std::vector<Vector2>& uv = first.GlyphMesh()->uv;
+    ASSERT_EQ(uv.size(), meshNow.size() * 4);
+    for (size_t i = 0; i < meshNow.size(); ++i) {
+        EXPECT_FLOAT_EQ(uv[i * 4].x, meshNow[i].uv.x) << i;
+        EXPECT_FLOAT_EQ(uv[i * 4].y, meshNow[i].uv.y) << i;
+    }
+    const auto labelNow = font.LayoutLine(label.text, 36, advance);
+    ASSERT_FALSE(UiBatch::Canvases().empty());
+    const std::vector<UiQuad>& quads = UiBatch::Canvases()[0].quads;
+    ASSERT_GE(quads.size(), labelNow.size());
+    for (size_t i = 0; i < labelNow.size(); ++i) {
+        EXPECT_FLOAT_EQ(quads[i].uv.x, labelNow[i].uv.x) << i;
+        EXPECT_FLOAT_EQ(quads[i].uv.y, labelNow[i].uv.y) << i;
+    }
+}
+
 TEST_F(TextFixture, WorldTextMeshesDrawGlyphsFromTheSharedFont) {
     SceneObject::Create("Main Camera").AddComponent<Camera>();
     auto& mesh = SceneObject::Create("Score").AddComponent<TextMesh>();

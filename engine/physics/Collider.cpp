@@ -12,6 +12,19 @@
 
 namespace engine {
 
+namespace reflect {
+// Stored as the plain value; loading goes through the field so the world hears of it.
+template <class T>
+struct Codec<ColliderField<T>> {
+    static void Read(const Json& j, ColliderField<T>& out, LoadContext& ctx) {
+        T value = out.Get();
+        ReadValue(j, value, ctx);
+        out = value;
+    }
+    static void Write(const ColliderField<T>& v, Json& out, SaveContext& ctx) { WriteInto(v.Get(), out, ctx); }
+};
+}  // namespace reflect
+
 namespace {
 const auto regCollider = reflect::Register<Collider, Component>("engine.Collider")
                              .Field("isTrigger", &Collider::isTrigger)
@@ -56,6 +69,9 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
+void Collider::ShapeChanged() {
+    if (state_->registered && PhysicsWorld::Alive()) PhysicsWorld::Get().MarkDirty(*this);
+}
 void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this, true); }
 
 Rigidbody* Collider::AttachedRigidbody() const { return GetSceneObject().GetComponentInParent<Rigidbody>(); }
@@ -78,31 +94,31 @@ Bounds Collider::GetBounds() const {
 // ---- primitives ----------------------------------------------------------------------
 
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vector3& scale) const {
-    return std::make_unique<btSphereShape>(std::max(std::abs(radius) * MaxAbs(scale), kMinSize));
+    return std::make_unique<btSphereShape>(std::max(std::abs(radius.Get()) * MaxAbs(scale), kMinSize));
 }
 void SphereCollider::ShapeKey(std::vector<float>& out) const { out.push_back(radius); }
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale) const {
-    Vector3 h = glm::max(glm::abs(size * scale) * 0.5f, Vector3(kMinSize));
+    Vector3 h = glm::max(glm::abs(size.Get() * scale) * 0.5f, Vector3(kMinSize));
     auto shape = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
     // The default margin would round off small boxes; keep it inside the box.
     shape->setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.5f));
     return shape;
 }
-void BoxCollider::ShapeKey(std::vector<float>& out) const { Append(out, size); }
+void BoxCollider::ShapeKey(std::vector<float>& out) const { Append(out, size.Get()); }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vector3& scale) const {
-    int axis = std::clamp(direction, 0, 2);
+    int axis = std::clamp(direction.Get(), 0, 2);
     float along = std::abs(scale[axis]);
     float across = std::max(std::abs(scale[(axis + 1) % 3]), std::abs(scale[(axis + 2) % 3]));
-    float r = std::max(std::abs(radius) * across, kMinSize);
-    float cylinder = std::max(std::abs(height) * along - 2 * r, 0.f);
+    float r = std::max(std::abs(radius.Get()) * across, kMinSize);
+    float cylinder = std::max(std::abs(height.Get()) * along - 2 * r, 0.f);
     if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
     if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
     return std::make_unique<btCapsuleShape>(r, cylinder);
 }
 void CapsuleCollider::ShapeKey(std::vector<float>& out) const {
-    out.insert(out.end(), {radius, height, static_cast<float>(direction)});
+    out.insert(out.end(), {radius.Get(), height.Get(), static_cast<float>(direction.Get())});
 }
 
 // ---- mesh ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
@@ -115,6 +116,7 @@ PhysicsWorld::PhysicsWorld() {
     // Every pose we hand over comes with its own AABB update, so Bullet need not redo the
     // boxes of objects nothing moved (all the statics) at every step.
     world_->setForceUpdateAllAabbs(false);
+    Transform::SetChangeHook(&PhysicsWorld::TransformChanged);
     filter_ = std::make_unique<LayerFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     gContactAddedCallback = &CombineMaterials;
@@ -123,6 +125,7 @@ PhysicsWorld::PhysicsWorld() {
 
 PhysicsWorld::~PhysicsWorld() {
     gAlive = false;
+    Transform::SetChangeHook(nullptr);
     // Components that outlive a reset must not reach back into a dead world.
     for (auto* c : colliders_) {
         if (c->State().object) world_->removeCollisionObject(c->State().object.get());
@@ -169,7 +172,9 @@ void PhysicsWorld::Add(Collider& c) {
     if (s.registered) return;
     s.registered = true;
     s.posed = false;
+    s.order = nextOrder_++;
     colliders_.push_back(&c);
+    MarkDirty(c);
     // The owning body picks the collider up at its next sync.
     if (Rigidbody* rb = c.AttachedRigidbody()) rb->State().compoundDirty = true;
 }
@@ -179,6 +184,9 @@ void PhysicsWorld::Remove(Collider& c, bool withEvents) {
     if (!s.registered) return;
     s.registered = false;
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    if (s.dirty) dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), &c), dirty_.end());
+    if (s.everyStep) everyStepStale_ = true;
+    s.dirty = s.everyStep = false;
     if (s.object) {
         world_->removeCollisionObject(s.object.get());
         s.object.reset();
@@ -214,6 +222,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     ++bodiesVersion_;
     // Colliders that were static until now move into the body at the next sync.
     for (auto* c : colliders_) c->State().key.clear();
+    MarkAllDirty();
 }
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
@@ -229,9 +238,67 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
         if (s.tag.rigidbody == &rb) s.tag.rigidbody = nullptr;
         s.key.clear();
     }
+    MarkAllDirty();
     b.children.clear();
     b.compound.reset();
     b.body->setCollisionShape(b.empty.get());
+}
+
+void PhysicsWorld::MarkDirty(Collider& c) {
+    auto& s = c.State();
+    if (!s.registered || s.dirty) return;
+    s.dirty = true;
+    dirty_.push_back(&c);
+}
+
+void PhysicsWorld::MarkAllDirty() {
+    for (auto* c : colliders_) MarkDirty(*c);
+}
+
+// Only marked objects can have resting colliders at or below them, so the walk stops at
+// the first unmarked one.
+void PhysicsWorld::MarkSubtreeDirty(SceneObject& o) {
+    if (!o.GetTransform().watched) return;
+    for (auto& comp : o.Components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) MarkDirty(*c);
+    for (size_t i = 0, n = o.ChildCount(); i < n; ++i) MarkSubtreeDirty(*o.Child(i));
+}
+
+void PhysicsWorld::TransformChanged(Transform& t) {
+    if (Slot()) Slot()->MarkSubtreeDirty(t.GetSceneObject());
+}
+
+// A resting collider hears of changes above it through its ancestors' marks. The whole
+// chain, every time: a marked object may just have moved under an unmarked parent.
+void PhysicsWorld::Watch(Transform& t) {
+    for (Transform* p = &t; p; p = p->Parent()) p->watched = true;
+}
+
+void PhysicsWorld::NoteEveryStep(ColliderState& s) {
+    bool every = s.body || s.tag.rigidbody || s.owner.ShapeFollowsOutsideData();
+    if (!every) Watch(s.owner.GetTransform());
+    if (every == s.everyStep) return;
+    s.everyStep = every;
+    everyStepStale_ = true;
+}
+
+// The step's colliders in registration order, the order a full pass over all of them
+// would have reached the simulation in.
+void PhysicsWorld::GatherColliders() {
+    if (everyStepStale_) {
+        everyStepStale_ = false;
+        everyStep_.clear();
+        for (auto* c : colliders_)
+            if (c->State().everyStep) everyStep_.push_back(c);
+    }
+    auto byOrder = [](const Collider* a, const Collider* b) { return a->State().order < b->State().order; };
+    std::sort(dirty_.begin(), dirty_.end(), byOrder);
+    syncColliders_.clear();
+    std::merge(everyStep_.begin(), everyStep_.end(), dirty_.begin(), dirty_.end(), std::back_inserter(syncColliders_),
+               byOrder);
+    syncColliders_.erase(std::unique(syncColliders_.begin(), syncColliders_.end()), syncColliders_.end());
+    for (auto* c : dirty_) c->State().dirty = false;
+    dirty_.clear();
 }
 
 void PhysicsWorld::AddBodyToWorld(BodyState& b) {
@@ -501,8 +568,11 @@ void PhysicsWorld::Push() {
     // Bodies first, so colliders measure their offsets from where the body now stands.
     syncBodies_.assign(bodies_.begin(), bodies_.end());
     for (auto* rb : syncBodies_) SyncBody(rb->State());
-    syncColliders_.assign(colliders_.begin(), colliders_.end());
-    for (auto* c : syncColliders_) SyncCollider(c->State());
+    GatherColliders();
+    for (auto* c : syncColliders_) {
+        SyncCollider(c->State());
+        NoteEveryStep(c->State());
+    }
     for (auto* rb : syncBodies_)
         if (rb->State().compoundDirty) RebuildCompound(rb->State());
     retired_.clear();

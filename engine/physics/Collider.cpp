@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -74,7 +75,14 @@ void Collider::ShapeChanged() {
 }
 void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this, true); }
 
-Rigidbody* Collider::AttachedRigidbody() const { return GetSceneObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::AttachedRigidbody() const {
+    const uint64_t version = Runtime::StructureVersion();
+    if (attachedVersion_ != version) {
+        attached_ = GetSceneObject().GetComponentInParent<Rigidbody>();
+        attachedVersion_ = version;
+    }
+    return attached_;
+}
 
 Bounds Collider::GetBounds() const {
     const ColliderState& s = *state_;

@@ -74,6 +74,10 @@ public:
 
 private:
     std::unique_ptr<ColliderState> state_;
+    // The body found last and the hierarchy version it was found under: contacts ask for
+    // it several times per step, and only a change of the hierarchy can change the answer.
+    mutable Rigidbody* attached_ = nullptr;
+    mutable uint64_t attachedVersion_ = 0;
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -83,15 +84,40 @@ float DampingOf(float drag) {
     return std::clamp(1.f - std::pow(1.f + drag * dt, -1.f / dt), 0.f, 1.f);
 }
 
+// Who hears of a contact, taken before the first call: a callback may add or destroy
+// components. Held on the stack for the usual handful, since this runs for every pair at
+// every step.
+class Receivers {
+public:
+    void Add(const SceneObject& o) {
+        for (auto& comp : o.Components()) {
+            if (count_ < kInline) inline_[count_] = comp.get();
+            else more_.emplace_back(comp.get());
+            ++count_;
+        }
+    }
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (size_t i = 0; i < count_; ++i) {
+            const Ref<Component>& t = i < kInline ? inline_[i] : more_[i - kInline];
+            if (Component* comp = t.Get(); comp && comp->IsActiveAndEnabled()) fn(*comp);
+        }
+    }
+
+private:
+    static constexpr size_t kInline = 16;
+    std::array<Ref<Component>, kInline> inline_;
+    std::vector<Ref<Component>> more_;
+    size_t count_ = 0;
+};
+
 template <class Fn>
 void ForReceivers(Collider& c, Fn&& fn) {
-    std::vector<Ref<Component>> targets;
-    for (auto& comp : c.GetSceneObject().Components()) targets.emplace_back(comp.get());
+    Receivers targets;
+    targets.Add(c.GetSceneObject());
     Rigidbody* rb = c.AttachedRigidbody();
-    if (rb && &rb->GetSceneObject() != &c.GetSceneObject())
-        for (auto& comp : rb->GetSceneObject().Components()) targets.emplace_back(comp.get());
-    for (auto& t : targets)
-        if (Component* comp = t.Get(); comp && comp->IsActiveAndEnabled()) fn(*comp);
+    if (rb && &rb->GetSceneObject() != &c.GetSceneObject()) targets.Add(rb->GetSceneObject());
+    targets.ForEach(fn);
 }
 
 }  // namespace

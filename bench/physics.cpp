@@ -87,6 +87,9 @@ void BM_PhysicsCourseStep(benchmark::State& state) {
     rb.maxAngularVelocity = 14;
     auto& count = ball.AddComponent<TriggerCount>();
     h.Step(1);
+    // A query hands the whole course to the simulation now, as Bullet alone gets it in setup.
+    RaycastHit hit;
+    Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit);
     WarmUp([] { Physics::Step(0.02f); });
     int step = 0;
     for (auto _ : state) {

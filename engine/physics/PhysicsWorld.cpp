@@ -151,7 +151,6 @@ PhysicsWorld::PhysicsWorld() {
 
 PhysicsWorld::~PhysicsWorld() {
     gAlive = false;
-    Transform::SetChangeHook(nullptr);
     // Components that outlive a reset must not reach back into a dead world.
     for (auto* c : colliders_) {
         if (c->State().object) world_->removeCollisionObject(c->State().object.get());
@@ -290,6 +289,7 @@ void PhysicsWorld::MarkSubtreeDirty(SceneObject& o) {
     for (size_t i = 0, n = o.ChildCount(); i < n; ++i) MarkSubtreeDirty(*o.Child(i));
 }
 
+// Stays installed for the process: marks outlive a world, and without one nothing listens.
 void PhysicsWorld::TransformChanged(Transform& t) {
     if (Slot()) Slot()->MarkSubtreeDirty(t.GetSceneObject());
 }

@@ -135,6 +135,7 @@ void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<uint3
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     ++revision_;
+    ShapeChanged();
 }
 
 void MeshCollider::SetMesh(const Mesh& mesh) { SetTriangles(mesh.vertices, mesh.indices); }

@@ -501,3 +501,37 @@ TEST(Physics, ARestingTriggerMovedOntoTheBallLaterReportsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mesh collider's shape follows its mesh, which can be edited without the collider
+// knowing; a resting one must still take up the edit, and triangles given to it directly.
+TEST(Physics, ARestingMeshColliderFollowsEditsOfItsMesh) {
+    auto flatAt = [](float y) {
+        return std::vector<Vector3>{{2, y, -1}, {4, y, -1}, {4, y, 1}, {2, y, 1}};
+    };
+    auto hitY = [] {
+        RaycastHit hit;
+        return Physics::Raycast({3, 10, 0}, {0, -1, 0}, hit) ? hit.point.y : -1.f;
+    };
+    engine::testing::Harness h;
+    auto mesh = std::make_unique<Mesh>();
+    mesh->vertices = flatAt(1);
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    auto& ground = SceneObject::Create("Ground");
+    auto& collider = ground.AddComponent<MeshCollider>();
+    collider.sharedMesh = mesh.get();
+    h.Step(3);
+    EXPECT_NEAR(hitY(), 1.f, 1e-3f);
+
+    mesh->vertices = flatAt(3);
+    mesh->MarkChanged();
+    h.Step(2);
+    EXPECT_NEAR(hitY(), 3.f, 1e-3f) << "an edit of the shared mesh";
+
+    collider.SetTriangles(flatAt(2), {0, 1, 2, 0, 2, 3});
+    h.Step(2);
+    EXPECT_NEAR(hitY(), 2.f, 1e-3f) << "triangles of its own come before the shared mesh";
+}
+
+}  // namespace

@@ -672,6 +672,7 @@ std::map<PhysicsWorld::Key, PhysicsWorld::Pair> PhysicsWorld::Collect() {
 void PhysicsWorld::Diff(std::map<Key, Pair> now) {
     // Snapshot of what to say, built before any callback can change the world.
     std::vector<std::pair<Pair, int>> events;
+    events.reserve(current_.size() + now.size());
     for (auto& [key, p] : current_) {
         if (now.count(key)) continue;
         // A rolling ball's contact point is dropped and re-made in the next step; a contact
@@ -713,6 +714,7 @@ void PhysicsWorld::Deliver(const Pair& p, int phase) {
         Vector3 v0 = mine && mine->State().registered ? mine->State().preStepVelocity : Vector3(0);
         Vector3 v1 = col.rigidbody && col.rigidbody->State().registered ? col.rigidbody->State().preStepVelocity : Vector3(0);
         col.relativeVelocity = v0 - v1;
+        col.contacts.reserve(p.contacts.size());
         for (auto cp : p.contacts) {
             if (flip) cp.normal = -cp.normal;
             col.contacts.push_back(cp);

@@ -388,14 +388,16 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
     Rigidbody* rb = c.AttachedRigidbody();
     if (rb && !rb->State().registered) rb = nullptr;
     Vector3 scale = SafeScale(t.LossyScale());
-    std::vector<float> key;
+    // Colliders on a moving body come here at every step: the key is built in place.
+    std::vector<float>& key = s.scratch;
+    key.clear();
     c.ShapeKey(key);
     key.insert(key.end(), {scale.x, scale.y, scale.z, c.isTrigger ? 1.f : 0.f, rb ? 1.f : 0.f});
     bool rebuilt = key != s.key || !s.shape;
     if (rebuilt) {
         if (s.shape) retired_.push_back(std::move(s.shape));
         s.shape = c.BuildShape(scale);
-        s.key = std::move(key);
+        s.key = key;
     }
     Vector3 pos = t.TransformPoint(c.LocalCenter());
     Quaternion rot = t.Rotation();

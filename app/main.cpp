@@ -66,6 +66,9 @@ constexpr long long kSettledScreenshotFrames = 240;
 constexpr int kDefaultWindowWidth = 540;
 constexpr int kDefaultWindowHeight = 960;
 constexpr const char* kStartScene = "Start";
+// How long a frame on the fixed clock waits for background work (a web transfer, say)
+// before playing on without it.
+constexpr std::chrono::milliseconds kBackgroundPatience{10000};
 
 enum class Mode { Headless, Screenshot, Window };
 
@@ -243,7 +246,7 @@ std::shared_ptr<engine::ManualClock> InstallClock(Mode mode, bool scripted) {
                            : std::make_shared<engine::ManualClock>(engine::RealClock().UtcNowMs());
     engine::Clock::Install(manual);
     engine::Time::Reset();
-    engine::MainThread::SetLockstep(true);
+    engine::MainThread::SetLockstep(true, kBackgroundPatience);
     return manual;
 }
 

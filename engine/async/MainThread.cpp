@@ -123,13 +123,15 @@ void MainThread::SetMainThread() { MainId().store(std::this_thread::get_id()); }
 std::size_t MainThread::Drain() {
     std::vector<Action> batch;
     bool late = false;
+    std::chrono::milliseconds waited{0};
     {
         std::unique_lock lock(Queue().mutex);
         if (Queue().lockstep) late = !WaitForWorks(lock);
+        waited = Queue().patience;
         batch = TakeBatch();
     }
     if (late)
-        Debug::LogWarning("Background work is still running after " + std::to_string(Queue().patience.count()) +
+        Debug::LogWarning("Background work is still running after " + std::to_string(waited.count()) +
                           " ms; the frame goes on without it");
     for (auto& action : batch) RunLogged(action);
     return batch.size();

@@ -10,9 +10,12 @@ namespace engine {
 // made to open a file outside it.
 class AssetPaths {
 public:
-    // `path` with its "." and ".." parts worked out, read below some folder of the assets.
-    // None when it is absolute, holds a NUL or a backslash, names no file (empty, ".", a
-    // trailing "/") or climbs above the folder it is read in.
+    // Whether `path`, read below some folder of the assets, names a file inside that folder:
+    // false when it is absolute, holds a NUL or a backslash, names no file (empty, ".", a
+    // trailing "/") or climbs above the folder once its "." and ".." parts are worked out.
+    // Allocates nothing: every asset lookup asks.
+    static bool IsBelow(std::string_view path);
+    // `path` with its "." and ".." parts worked out ("a/./b" is "a/b"), when IsBelow.
     static std::optional<std::filesystem::path> Below(std::string_view path);
     // Whether the existing `file` lies inside `root` once the links of both are followed:
     // a link inside the assets may point anywhere.

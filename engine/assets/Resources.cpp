@@ -125,7 +125,7 @@ Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bo
     auto& s = S();
     if (auto it = s.cache.find("mem:" + path); it != s.cache.end() && Compatible(*it->second, expected))
         return it->second.get();
-    if (!AssetPaths::Below(path)) throw PathRefused(path);
+    if (!AssetPaths::IsBelow(path)) throw PathRefused(path);
     fs::path file = Resources::Locate(path, resourcesOnly);
     if (file.empty()) return nullptr;
     std::string key = file.string();
@@ -146,7 +146,7 @@ Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bo
 }  // namespace
 
 fs::path Resources::Locate(const std::string& path, bool resourcesOnly) {
-    if (!AssetPaths::Below(path)) return {};
+    if (!AssetPaths::IsBelow(path)) return {};
     std::vector<fs::path> bases;
     if (!resourcesOnly) bases.push_back(S().root);
     bases.push_back(S().root / "Resources");

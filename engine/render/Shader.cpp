@@ -38,7 +38,7 @@ bool ReadSource(const std::filesystem::path& file, std::string& out) {
 
 // A shader's name comes from a material's data, so its files must lie inside the assets.
 bool Confined(const std::string& name, const std::filesystem::path& dir) {
-    if (!AssetPaths::Below(name)) return false;
+    if (!AssetPaths::IsBelow(name)) return false;
     for (const char* ext : {".vert", ".frag"}) {
         std::error_code ec;
         std::filesystem::path file = dir / (name + ext);

@@ -120,8 +120,12 @@ TEST(AssetPathRule, PathsAreWorkedOutBelowTheirFolderAndRefusedWhenTheyClimbOut)
         {".", nullptr},
         {"a/..", nullptr},
         {"Prefabs/", nullptr},
+        {"Prefabs/.", nullptr},
+        {"Prefabs/Piece/..", nullptr},
+        {"./Prefabs/Piece", "Prefabs/Piece"},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(AssetPaths::IsBelow(c.path), c.below != nullptr) << c.path;
         auto below = AssetPaths::Below(c.path);
         if (c.below) {
             ASSERT_TRUE(below) << c.path;

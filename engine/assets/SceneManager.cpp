@@ -46,7 +46,7 @@ fs::path SceneFile(const std::string& name) { return Resources::Root() / "Scenes
 // A scene file that is there but does not count: a link to a file outside the assets.
 bool LeadsOutside(const std::string& name) {
     std::error_code ec;
-    return fs::exists(SceneFile(name), ec);
+    return fs::is_regular_file(SceneFile(name), ec) && !AssetPaths::Inside(Resources::Root(), SceneFile(name));
 }
 
 // The parser's message ends by quoting the token it stopped at, which may be the whole file.
@@ -89,8 +89,7 @@ bool SceneManager::IsSceneName(const std::string& name) {
 
 bool SceneManager::SceneExists(const std::string& name) {
     std::error_code ec;
-    return IsSceneName(name) && fs::is_regular_file(SceneFile(name), ec) &&
-           AssetPaths::Inside(Resources::Root(), SceneFile(name));
+    return IsSceneName(name) && fs::is_regular_file(SceneFile(name), ec) && !LeadsOutside(name);
 }
 
 Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {

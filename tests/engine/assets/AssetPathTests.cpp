@@ -81,8 +81,8 @@ protected:
     // instance when given; false (with the error in the console) when the scene fails.
     bool LoadScene(const std::string& note, const std::optional<std::string>& tmpl = std::nullopt) {
         nlohmann::json objects = nlohmann::json::array();
-        objects.push_back({{"id", 1},
-                           {"components", {{{"type", "pathtest.Holder"}, {"fields", {{"note", {{"asset", note}}}}}}}}});
+        objects.push_back(
+            {{"id", 1}, {"components", {{{"type", "pathtest.Holder"}, {"fields", {{"note", {{"asset", note}}}}}}}}});
         if (tmpl) objects.push_back({{"id", 3}, {"template", *tmpl}});
         Write(Assets() / "Scenes" / "Refs.json", nlohmann::json{{"objects", objects}}.dump());
         h_.ClearConsole();
@@ -185,7 +185,8 @@ TEST_F(AssetPathTest, AnAssetFileReferringOutsideIsMalformedAndCodeAskingOutside
 TEST_F(AssetPathTest, ShadersAndScenesOutsideTheAssetsFolderAreNotRead) {
     for (const char* name : {"../../outside/Shaders/evil", "linked"}) {
         EXPECT_EQ(Shader::Find(name), nullptr) << name;
-        EXPECT_TRUE(h_.ConsoleHas(std::string("Shader '") + name + "' is not loaded: it leads outside", LogLevel::Error))
+        EXPECT_TRUE(
+            h_.ConsoleHas(std::string("Shader '") + name + "' is not loaded: it leads outside", LogLevel::Error))
             << LastError();
     }
     EXPECT_TRUE(SceneManager::IsSceneName("Linked"));

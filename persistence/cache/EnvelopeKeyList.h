@@ -16,7 +16,9 @@ namespace Velkor::Services {
 // list was split hold the whole list, of any length; the next ones are "key_for_keys_1",
 // "key_for_keys_2", ... A new key changes the last segment only and a removal the segment
 // that held it, so neither a write nor its save costs more as more keys are listed. A list
-// that never outgrows one segment is stored exactly as the single array it always was.
+// that never outgrows one segment is stored exactly as the single array it always was; a
+// build from before the split reads the first segment only, so it wipes those keys at
+// logout and leaves the later ones, which this build still lists when it runs again.
 class EnvelopeKeyList {
 public:
     static constexpr size_t kSegmentKeys = 32;

@@ -76,6 +76,8 @@ public:
         ok_ = ok_ && static_cast<bool>(engine::Prefs::Save());
         DataCache::Reset();
         DataCache::OnGameStart();
+        // The logout list loads on the first envelope call: not part of any timed write.
+        DataCache::Initialize();
     }
     ~FilledStore() {
         engine::Prefs::Close();

@@ -2,6 +2,7 @@
 // whatever its length, read from stores that hold it as one array, and never out of step
 // with the envelopes when the process dies between writes.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -181,9 +182,17 @@ TEST_F(LogoutListTest, AProcessKilledBetweenWritesLeavesEveryStoredEnvelopeListe
         ASSERT_GE(child, 0);
         if (child == 0) WriteUntilKilled(StorePath(), pipeFds[1]);
         ::close(pipeFds[1]);
+        // A writer stuck on a lock it inherited from another thread must fail the test,
+        // not hang it.
+        pollfd ready{pipeFds[0], POLLIN, 0};
         char byte = 0;
-        ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1) << "the writer died early";
+        bool started = ::poll(&ready, 1, 30000) == 1 && ::read(pipeFds[0], &byte, 1) == 1;
         ::close(pipeFds[0]);
+        if (!started) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        ASSERT_TRUE(started) << "the writer died or hung before its first writes";
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         ::kill(child, SIGKILL);
         int status = 0;

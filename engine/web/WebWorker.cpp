@@ -3,10 +3,8 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <chrono>
 #include <map>
-#include <set>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -57,7 +55,6 @@ struct Job {
     std::unique_ptr<curl_slist, CurlListFree> headerList;
     HttpResponse response;
     std::string statusLine;
-    std::chrono::steady_clock::time_point submitted;
     // A transfer dropped unfinished (a reset, the process ending) finishes its work too.
     BackgroundWork work;
 };
@@ -165,27 +162,11 @@ public:
     }
 
     void Submit(std::unique_ptr<Job> job) {
-        job->submitted = std::chrono::steady_clock::now();
-        {
-            std::lock_guard flight(flightMutex_);
-            inFlight_.insert(job->submitted);
-        }
         std::lock_guard lock(mutex_);
         job->generation = generation_.load();
         if (!thread_.joinable()) Start();
         pending_.push_back(std::move(job));
         curl_multi_wakeup(multi_);
-    }
-
-    void AwaitInFlight(std::chrono::milliseconds patience) {
-        std::unique_lock lock(flightMutex_);
-        for (;;) {
-            if (inFlight_.empty()) return;
-            // The set is ordered: its last entry is the youngest transfer.
-            const auto until = *inFlight_.rbegin() + patience;
-            if (std::chrono::steady_clock::now() >= until) return;
-            landed_.wait_until(lock, until);
-        }
     }
 
     void Reset() {
@@ -241,7 +222,6 @@ private:
                 continue;
             }
             curl_multi_remove_handle(multi_, it->first);
-            Landed(*it->second);
             it = active_.erase(it);
         }
         if (!active_.empty()) return;
@@ -270,17 +250,7 @@ private:
                 if (job->generation == generation_.load()) job->done(std::move(job->response));
             });
             work.Finish();
-            // After the post: whoever waits for it finds the completion queued.
-            Landed(*job);
         }
-    }
-
-    void Landed(const Job& job) {
-        {
-            std::lock_guard flight(flightMutex_);
-            if (auto it = inFlight_.find(job.submitted); it != inFlight_.end()) inFlight_.erase(it);
-        }
-        landed_.notify_all();
     }
 
     std::mutex mutex_;
@@ -291,10 +261,6 @@ private:
     std::map<CURL*, std::unique_ptr<Job>> active_;  // touched by the worker thread only
     CURLM* multi_ = nullptr;  // replaced by the worker under mutex_; read freely by it
     std::thread thread_;
-    // When each transfer not yet finished was submitted, for AwaitInFlight.
-    std::mutex flightMutex_;
-    std::condition_variable landed_;
-    std::multiset<std::chrono::steady_clock::time_point> inFlight_;
 };
 
 Worker& TheWorker() {
@@ -316,6 +282,5 @@ void WebWorker::Submit(WebTransfer transfer, Completion onMainThread) {
 
 void WebWorker::Reset() { TheWorker().Reset(); }
 
-void WebWorker::AwaitInFlight(std::chrono::milliseconds patience) { TheWorker().AwaitInFlight(patience); }
 
 }  // namespace engine

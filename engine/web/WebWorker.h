@@ -32,11 +32,6 @@ public:
     static void Submit(WebTransfer transfer, Completion onMainThread);
     // Transfers in flight before a reset are aborted and their completions dropped.
     static void Reset();
-    // Blocks until every transfer submitted less than `patience` ago has finished and
-    // posted its completion; a transfer that outlasts its patience is not waited for.
-    // Runs on the fixed clock need not call it: MainThread's lockstep already waits at
-    // each drain, and also keeps completions in the order their transfers were sent.
-    static void AwaitInFlight(std::chrono::milliseconds patience);
 };
 
 }  // namespace engine

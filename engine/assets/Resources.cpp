@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Files.h"
@@ -44,15 +45,16 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
         t->text = std::move(text);
         return t;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // A number too large for a double is out_of_range, not parse_error. The parser's
-        // message ends by quoting the token it stopped at: the whole file, at worst.
-        std::string what = e.what();
-        throw AssetError(name + ": not valid JSON (" + what.substr(0, what.find("; last read")) + ")");
+    // A scene names every level's template and plays one at a time: a template's text is
+    // checked now, so a damaged file still fails the load that names it, and built into a
+    // tree when first copied.
+    if (JsonReader::IsTemplateText(text)) {
+        auto t = std::make_unique<Template>();
+        t->data.Defer(std::move(text), name);
+        t->file = name;
+        return t;
     }
+    nlohmann::json doc = JsonReader::Parse(text, name);
     if (!doc.is_object()) throw AssetError(name, "", "an object");
     if (doc.contains("objects")) {
         auto t = std::make_unique<Template>();

@@ -32,7 +32,20 @@ StaticReset resourcesReset([] { Resources::Reset(); });
 
 const char* kBuiltinExtensions[] = {".json", ".txt", ".xml", ".csv", ".bytes"};
 
+// Plain path steps only: no ".", "..", or empty ones.
+bool IsPlain(const fs::path& path) {
+    for (const fs::path& step : path)
+        if (step.empty() || step == "." || step == "..") return false;
+    return !path.empty();
+}
+
+// How a file is named in messages: from the folder that holds the assets root. A file below
+// the root by plain steps is named from the path alone; asking the file system (which
+// resolves every step of both paths, a call per step) is left to the rest.
 std::string Relative(const fs::path& file) {
+    const fs::path& root = S().root;
+    fs::path inside = file.lexically_relative(root);
+    if (IsPlain(root.filename()) && IsPlain(inside)) return (root.filename() / inside).string();
     std::error_code ec;
     auto rel = fs::relative(file, S().root.parent_path(), ec);
     // A relative root has no parent to be relative to: the path itself names the file.

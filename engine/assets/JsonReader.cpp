@@ -2,6 +2,7 @@
 
 #include <rapidjson/reader.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -233,10 +234,12 @@ private:
     bool String() {
         ++p_;
         while (p_ < end_) {
+            while (p_ < end_ && kPlainInString[static_cast<unsigned char>(*p_)]) ++p_;
+            if (p_ == end_) return false;
             auto c = static_cast<unsigned char>(*p_++);
             if (c == '"') return true;
             if (c < 0x20) return false;
-            if (c == '\\' && !Escape()) return false;
+            if (!Escape()) return false;
         }
         return false;
     }
@@ -316,6 +319,12 @@ private:
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
 
+    // Bytes a string may hold as they are: not its closing quote, an escape or a control.
+    static constexpr std::array<bool, 256> kPlainInString = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 256; ++c) plain[c] = c != '"' && c != '\\';
+        return plain;
+    }();
     static constexpr std::size_t kSafeDigits = 300;
     const char* p_;
     const char* end_;

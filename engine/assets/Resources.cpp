@@ -122,10 +122,14 @@ bool Compatible(const Asset& a, const reflect::TypeInfo* expected) {
     return t && t->IsSubclassOf(*expected);
 }
 
-std::vector<std::string> Extensions() {
-    std::vector<std::string> out(std::begin(kBuiltinExtensions), std::end(kBuiltinExtensions));
-    for (auto& [ext, loader] : S().loaders) out.push_back(ext);
-    return out;
+// Calls `found` with each extension in the order files are looked for, until it answers true.
+template <class Found>
+bool ForEachExtension(Found found) {
+    for (const char* ext : kBuiltinExtensions)
+        if (found(ext)) return true;
+    for (auto& [ext, loader] : S().loaders)
+        if (found(ext)) return true;
+    return false;
 }
 
 Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bool resourcesOnly) {
@@ -157,10 +161,14 @@ fs::path Resources::Locate(const std::string& path, bool resourcesOnly) {
     for (auto& base : bases) {
         fs::path exact = base / path;
         if (exact.has_extension() && fs::is_regular_file(exact, ec)) return exact;
-        for (auto& ext : Extensions()) {
-            fs::path candidate = base / (path + ext);
-            if (fs::is_regular_file(candidate, ec)) return candidate;
-        }
+        // One path, its extension replaced in place for each try.
+        std::string candidate = exact.string();
+        const std::size_t stem = candidate.size();
+        bool found = ForEachExtension([&](const std::string& ext) {
+            candidate.replace(stem, std::string::npos, ext);
+            return fs::is_regular_file(candidate, ec);
+        });
+        if (found) return candidate;
     }
     return {};
 }

@@ -21,32 +21,38 @@ namespace {
 namespace fs = std::filesystem;
 
 // Equal trees of equal kinds (the library's own == calls 1u and 1 equal, and 0.0 and -0.0);
-// `where` gets the pointer of the first difference.
-bool SameTree(const json& a, const json& b, std::string& where);
-
-bool SameChild(const json& a, const json& b, const std::string& step, std::string& where) {
-    if (SameTree(a, b, where)) return true;
-    where = "/" + step + where;
-    return false;
-}
-
+// `where` gets the pointer of the first difference. Walked with a list of its own, as the
+// trees compared may nest deeper than a test's stack.
 bool SameTree(const json& a, const json& b, std::string& where) {
-    if (a.type() != b.type() || a.size() != b.size()) return false;
-    if (a.is_number_float()) {
-        double x = a.get<double>(), y = b.get<double>();
-        return std::memcmp(&x, &y, sizeof x) == 0;
+    struct Pair {
+        const json* a;
+        const json* b;
+        std::string step;
+        std::size_t parent;
+    };
+    std::vector<Pair> pairs{{&a, &b, "", 0}};
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const json& x = *pairs[i].a;
+        const json& y = *pairs[i].b;
+        bool same = x.type() == y.type() && x.size() == y.size();
+        if (same && x.is_number_float()) {
+            double u = x.get<double>(), v = y.get<double>();
+            same = std::memcmp(&u, &v, sizeof u) == 0;
+        } else if (same && x.is_array()) {
+            for (std::size_t k = 0; k < x.size(); ++k) pairs.push_back({&x[k], &y[k], std::to_string(k), i});
+        } else if (same && x.is_object()) {
+            for (auto ix = x.begin(), iy = y.begin(); same && ix != x.end(); ++ix, ++iy) {
+                same = ix.key() == iy.key();
+                pairs.push_back({&ix.value(), &iy.value(), ix.key(), i});
+            }
+        } else if (same) {
+            same = x == y;
+        }
+        if (same) continue;
+        for (std::size_t at = i; at != 0; at = pairs[at].parent) where = "/" + pairs[at].step + where;
+        return false;
     }
-    if (a.is_array()) {
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!SameChild(a[i], b[i], std::to_string(i), where)) return false;
-        return true;
-    }
-    if (a.is_object()) {
-        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
-            if (ia.key() != ib.key() || !SameChild(ia.value(), ib.value(), ia.key(), where)) return false;
-        return true;
-    }
-    return a == b;
+    return true;
 }
 
 // What the library's parser makes of the text: its tree, or the message the reader must give.

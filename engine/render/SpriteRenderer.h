@@ -57,6 +57,8 @@ public:
     TextAlignment alignment = TextAlignment::Left;
 
     void CollectDraws(const Camera& camera, std::vector<DrawItem>& out) override;
+    // The glyph quads of the last frame that drew the text (null before one).
+    const Mesh* GlyphMesh() const { return mesh_.get(); }
 
 private:
     bool BuildGlyphMesh();

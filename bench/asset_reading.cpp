@@ -1,6 +1,7 @@
 // Reading the game's data files at start-up: the check a level template gets when its scene
 // loads (its tree waits until the level is played), and a whole file read into the JSON
-// library's tree by the engine's fast reader beside the library's own parser.
+// library's tree by the engine's fast reader beside the library's own parser. Built against
+// an engine without the fast reader, it times the library's parser alone (the figures before).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#if __has_include("engine/assets/JsonReader.h")
 #include "engine/assets/JsonReader.h"
+#define GOLF_HAS_JSON_READER 1
+#endif
 
 namespace {
 namespace fs = std::filesystem;
@@ -44,12 +48,14 @@ const std::vector<std::string>& AllFiles() {
     return texts;
 }
 
+#ifdef GOLF_HAS_JSON_READER
 void BM_LevelCheck(benchmark::State& state) {
     for (auto _ : state)
         for (const std::string& text : Levels()) benchmark::DoNotOptimize(engine::JsonReader::IsTemplateText(text));
     state.SetBytesProcessed(state.iterations() * Bytes(Levels()));
 }
 BENCHMARK(BM_LevelCheck)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_LevelTreeLibrary(benchmark::State& state) {
     for (auto _ : state)
@@ -58,12 +64,14 @@ void BM_LevelTreeLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelTreeLibrary)->Unit(benchmark::kMillisecond);
 
+#ifdef GOLF_HAS_JSON_READER
 void BM_AllFilesFastReader(benchmark::State& state) {
     for (auto _ : state)
         for (const std::string& text : AllFiles()) benchmark::DoNotOptimize(engine::JsonReader::Parse(text, "bench"));
     state.SetBytesProcessed(state.iterations() * Bytes(AllFiles()));
 }
 BENCHMARK(BM_AllFilesFastReader)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_AllFilesLibrary(benchmark::State& state) {
     for (auto _ : state)

@@ -12,37 +12,19 @@ namespace {
 namespace R = engine::reflect;
 using Velkor::Tools::UI::CameraSettings;
 
-template <class D>
-void DescribeCamera(D& d) {
-    d.Field("initialized", &CameraSettings::initialized);
-    d.Field("offset", &CameraSettings::offset);
-    d.Field("rotation", &CameraSettings::rotation);
-    d.Field("Item3DRotation", &CameraSettings::Item3DRotation);
-    d.Field("nearClipPlane", &CameraSettings::nearClipPlane);
-    d.Field("farClipPlane", &CameraSettings::farClipPlane);
-    d.Field("orthographicSize", &CameraSettings::orthographicSize);
-    d.Field("fieldOfView", &CameraSettings::fieldOfView);
-    d.Field("backgroundColor", &CameraSettings::backgroundColor);
-    d.Field("projectionType", &CameraSettings::projectionType);
-}
-
 // Settings read from data go through the settings' own after-loading step, so data written
 // before the initialised flag existed takes the defaults, as everywhere else.
 std::shared_ptr<CameraSettings> ReadCamera(const R::Json& j, R::LoadContext& ctx) {
     if (j.is_null()) return std::make_shared<CameraSettings>();
-    if (!j.is_object()) R::Fail("an object");
     auto settings = std::make_shared<CameraSettings>();
-    R::StructReader<CameraSettings> reader(j, *settings, ctx);
-    DescribeCamera(reader);
-    settings->OnAfterDeserialize();
+    R::Codec<CameraSettings>::Read(j, *settings, ctx);
     return settings;
 }
 
 void WriteCamera(const std::shared_ptr<CameraSettings>& settings, R::Json& out, R::SaveContext& ctx) {
     if (!settings) return;
     settings->OnBeforeSerialize();
-    R::StructWriter<CameraSettings> writer(*settings, out, ctx);
-    DescribeCamera(writer);
+    R::Codec<CameraSettings>::Write(*settings, out, ctx);
 }
 
 const char* const StatusNames[] = {"Locked", "Unlocked", "Selected"};

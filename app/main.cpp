@@ -357,6 +357,16 @@ int Finish(const golf::Options& opt, const Display& display, int code) {
     return code;
 }
 
+// A run that got through ends without taking its memory apart piece by piece: the process's
+// end hands it all back at once, and freeing every scene object, asset and module one by one
+// costs a noticeable share of a short run. Sanitizer builds take everything apart, so the
+// leak check still sees what a run left behind.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kQuickExit = false;
+#else
+constexpr bool kQuickExit = true;
+#endif
+
 // Closes, in its own order, what the run opened once the store is open: the record, the
 // displays, then scenes and modules (not in static destruction's order). The store goes with
 // the modules, unsaved changes dropped: only a run that got through saves.
@@ -364,14 +374,31 @@ class Session {
 public:
     Session() = default;
     ~Session() {
-        recorder.reset();
-        CloseDisplays();
+        CloseOutputs();
         engine::Statics::ResetAll();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // Ends a run that got through with `code`. Whatever holds data is closed first, as on
+    // any way out: the record, the displays, the store (already saved, so closing it loses
+    // nothing) and the standard streams; only the teardown of memory is left to the process's
+    // end.
+    int End(int code) {
+        if (!kQuickExit) return code;
+        CloseOutputs();
+        engine::Prefs::Close();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+
     std::unique_ptr<golf::RunRecorder> recorder;
+
+private:
+    void CloseOutputs() {
+        recorder.reset();
+        CloseDisplays();
+    }
 };
 
 }  // namespace
@@ -413,5 +440,5 @@ int main(int argc, char** argv) {
     code = Finish(opt, *display, code);
     if (session.recorder)
         if (auto flushed = session.recorder->Flush(); !flushed) code = Fail(kBadOutput, flushed.ErrorMessage());
-    return code;
+    return session.End(code);
 }

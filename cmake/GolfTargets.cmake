@@ -94,3 +94,27 @@ function(golf_link_whole target)
     target_link_libraries(${target} PRIVATE ${lib})
   endforeach()
 endfunction()
+
+# Small libraries that only our code uses are linked in whole where Debian ships a static
+# archive: each shared library costs every start of every program the mapping and binding
+# of its symbols (bench/startup measures it). Libraries that others load too (OpenSSL under
+# curl, the sound and display stack under SDL) stay shared, or a process would hold two
+# copies of them.
+function(golf_use_static_archive target)
+  foreach(property INTERFACE_LINK_LIBRARIES IMPORTED_LOCATION)
+    get_target_property(libs ${target} ${property})
+    if(NOT libs)
+      continue()
+    endif()
+    set(swapped "")
+    foreach(lib ${libs})
+      string(REGEX REPLACE "\\.so$" ".a" archive "${lib}")
+      if(NOT archive STREQUAL lib AND EXISTS "${archive}")
+        list(APPEND swapped "${archive}")
+      else()
+        list(APPEND swapped "${lib}")
+      endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES ${property} "${swapped}")
+  endforeach()
+endfunction()

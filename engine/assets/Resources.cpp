@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Files.h"
@@ -32,7 +33,20 @@ StaticReset resourcesReset([] { Resources::Reset(); });
 
 const char* kBuiltinExtensions[] = {".json", ".txt", ".xml", ".csv", ".bytes"};
 
+// Plain path steps only: no ".", "..", or empty ones.
+bool IsPlain(const fs::path& path) {
+    for (const fs::path& step : path)
+        if (step.empty() || step == "." || step == "..") return false;
+    return !path.empty();
+}
+
+// How a file is named in messages: from the folder that holds the assets root. A file below
+// the root by plain steps is named from the path alone; asking the file system (which
+// resolves every step of both paths, a call per step) is left to the rest.
 std::string Relative(const fs::path& file) {
+    const fs::path& root = S().root;
+    fs::path inside = file.lexically_relative(root);
+    if (IsPlain(root.filename()) && IsPlain(inside)) return (root.filename() / inside).string();
     std::error_code ec;
     auto rel = fs::relative(file, S().root.parent_path(), ec);
     // A relative root has no parent to be relative to: the path itself names the file.
@@ -45,15 +59,16 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
         t->text = std::move(text);
         return t;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // A number too large for a double is out_of_range, not parse_error. The parser's
-        // message ends by quoting the token it stopped at: the whole file, at worst.
-        std::string what = e.what();
-        throw AssetError(name + ": not valid JSON (" + what.substr(0, what.find("; last read")) + ")");
+    // A scene names every level's template and plays one at a time: a template's text is
+    // checked now, so a damaged file still fails the load that names it, and built into a
+    // tree when first copied.
+    if (JsonReader::IsTemplateText(text)) {
+        auto t = std::make_unique<Template>();
+        t->data.Defer(std::move(text), name);
+        t->file = name;
+        return t;
     }
+    nlohmann::json doc = JsonReader::Parse(text, name);
     if (!doc.is_object()) throw AssetError(name, "", "an object");
     if (doc.contains("objects")) {
         auto t = std::make_unique<Template>();
@@ -108,10 +123,14 @@ bool Compatible(const Asset& a, const reflect::TypeInfo* expected) {
     return t && t->IsSubclassOf(*expected);
 }
 
-std::vector<std::string> Extensions() {
-    std::vector<std::string> out(std::begin(kBuiltinExtensions), std::end(kBuiltinExtensions));
-    for (auto& [ext, loader] : S().loaders) out.push_back(ext);
-    return out;
+// Calls `found` with each extension in the order files are looked for, until it answers true.
+template <class Found>
+bool ForEachExtension(Found found) {
+    for (const char* ext : kBuiltinExtensions)
+        if (found(ext)) return true;
+    for (auto& [ext, loader] : S().loaders)
+        if (found(ext)) return true;
+    return false;
 }
 
 // A path that leads out of the assets folder is a fault of the data that holds it, reported
@@ -154,10 +173,14 @@ fs::path Resources::Locate(const std::string& path, bool resourcesOnly) {
     for (auto& base : bases) {
         fs::path exact = base / path;
         if (exact.has_extension() && fs::is_regular_file(exact, ec)) return exact;
-        for (auto& ext : Extensions()) {
-            fs::path candidate = base / (path + ext);
-            if (fs::is_regular_file(candidate, ec)) return candidate;
-        }
+        // One path, its extension replaced in place for each try.
+        std::string candidate = exact.string();
+        const std::size_t stem = candidate.size();
+        bool found = ForEachExtension([&](const std::string& ext) {
+            candidate.replace(stem, std::string::npos, ext);
+            return fs::is_regular_file(candidate, ec);
+        });
+        if (found) return candidate;
     }
     return {};
 }

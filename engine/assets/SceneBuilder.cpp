@@ -252,6 +252,12 @@ void SceneBuilder::SetFields(const PendingFields& p) {
 
 namespace {
 
+json Numbers(std::initializer_list<float> values) {
+    json out = json::array();
+    for (float v : values) out.push_back(v);
+    return out;
+}
+
 struct Describer {
     std::map<const Object*, long long> ids;
     long long next = 1;
@@ -269,20 +275,23 @@ struct Describer {
         return json{{"live", {target->Slot(), target->Generation()}}};
     }
 
+    // Built member by member and moved into place: an initializer list copies every
+    // nested value once more, and a clone describes each object it copies.
     void Write(const SceneObject& o, const SceneObject* parent) {
         const Transform& t = o.GetTransform();
-        json j = {{"id", ids.at(&o)},
-                  {"name", o.Name()},
-                  {"tag", o.Tag()},
-                  {"layer", o.Layer()},
-                  {"hideFlags", o.HideFlags()},
-                  {"active", o.ActiveSelf()},
-                  {"parent", parent ? json(ids.at(parent)) : json(nullptr)},
-                  {"transform",
-                   {{"position", {t.LocalPosition().x, t.LocalPosition().y, t.LocalPosition().z}},
-                    {"rotation", {t.LocalRotation().x, t.LocalRotation().y, t.LocalRotation().z, t.LocalRotation().w}},
-                    {"scale", {t.LocalScale().x, t.LocalScale().y, t.LocalScale().z}}}}};
-        json comps = json::array();
+        json j = json::object();
+        j["id"] = ids.at(&o);
+        j["name"] = o.Name();
+        j["tag"] = o.Tag();
+        j["layer"] = o.Layer();
+        j["hideFlags"] = o.HideFlags();
+        j["active"] = o.ActiveSelf();
+        j["parent"] = parent ? json(ids.at(parent)) : json(nullptr);
+        json& pose = j["transform"];
+        pose["position"] = Numbers({t.LocalPosition().x, t.LocalPosition().y, t.LocalPosition().z});
+        pose["rotation"] = Numbers({t.LocalRotation().x, t.LocalRotation().y, t.LocalRotation().z, t.LocalRotation().w});
+        pose["scale"] = Numbers({t.LocalScale().x, t.LocalScale().y, t.LocalScale().z});
+        json& comps = j["components"] = json::array();
         reflect::SaveContext ctx;
         ctx.refFor = [this](const Object* target) { return RefFor(target); };
         for (auto& c : o.Components()) {
@@ -290,13 +299,14 @@ struct Describer {
             if (!type || !type->IsConcrete()) continue;  // code-only components are not copied
             bool isPlainTransform = c.get() == &o.GetTransform() && type == reflect::Of<Transform>();
             if (isPlainTransform) continue;
-            json fields = json::object();
+            json cj = json::object();
+            cj["type"] = type->fullName;
+            cj["id"] = ids.at(c.get());
+            json& fields = cj["fields"] = json::object();
             for (auto* f : type->AllFields()) fields[f->name] = f->write(*c, ctx);
-            json cj = {{"type", type->fullName}, {"id", ids.at(c.get())}, {"fields", fields}};
             if (c->IsBehaviour()) cj["enabled"] = c->IsEnabled();
             comps.push_back(std::move(cj));
         }
-        j["components"] = std::move(comps);
         objects.push_back(std::move(j));
         for (size_t i = 0; i < o.ChildCount(); ++i) Write(*o.Child(i), &o);
     }
@@ -308,7 +318,9 @@ json SceneBuilder::Describe(const SceneObject& root) {
     Describer d;
     d.Number(root);
     d.Write(root, nullptr);
-    return json{{"objects", std::move(d.objects)}};
+    json out = json::object();
+    out["objects"] = std::move(d.objects);
+    return out;
 }
 
 }  // namespace engine

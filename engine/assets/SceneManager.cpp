@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetFaults.h"
 #include "engine/assets/AssetPaths.h"
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
@@ -49,22 +50,12 @@ bool LeadsOutside(const std::string& name) {
     return fs::is_regular_file(SceneFile(name), ec) && !AssetPaths::Inside(Resources::Root(), SceneFile(name));
 }
 
-// The parser's message ends by quoting the token it stopped at, which may be the whole file.
-std::string ParseFault(const json::exception& e) {
-    std::string what = e.what();
-    return what.substr(0, what.find("; last read"));
-}
-
 json ReadJson(const fs::path& file, const std::string& shown) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw AssetError(shown + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::exception& e) {  // a number too large for a double is out_of_range
-        throw AssetError(shown + ": not valid JSON (" + ParseFault(e) + ")");
-    }
+    return JsonReader::Parse(ss.str(), shown);
 }
 
 }  // namespace

@@ -1,23 +1,46 @@
 #include "engine/assets/Template.h"
 
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/assets/JsonReader.h"
+
 namespace engine {
 
-TemplateData& TemplateData::operator=(const nlohmann::json& tree) {
-    tree_ = std::make_shared<const nlohmann::json>(tree);
+struct TemplateData::Source {
+    std::mutex lock;
+    bool built = false;
+    nlohmann::json tree;
+    std::string text;  // dropped once the tree is built
+    std::string name;
+};
+
+TemplateData& TemplateData::operator=(const nlohmann::json& tree) { return *this = nlohmann::json(tree); }
+
+TemplateData& TemplateData::operator=(nlohmann::json&& tree) {
+    source_ = std::make_shared<Source>();
+    source_->tree = std::move(tree);
+    source_->built = true;
     return *this;
 }
 
-TemplateData& TemplateData::operator=(nlohmann::json&& tree) {
-    tree_ = std::make_shared<const nlohmann::json>(std::move(tree));
-    return *this;
+void TemplateData::Defer(std::string text, std::string name) {
+    source_ = std::make_shared<Source>();
+    source_->text = std::move(text);
+    source_->name = std::move(name);
 }
 
 const nlohmann::json& TemplateData::Get() const {
     static const nlohmann::json null;
-    return tree_ ? *tree_ : null;
+    if (!source_) return null;
+    std::lock_guard guard(source_->lock);
+    if (!source_->built) {
+        source_->tree = JsonReader::Parse(source_->text, source_->name);
+        source_->built = true;
+        std::string().swap(source_->text);
+    }
+    return source_->tree;
 }
 
 }  // namespace engine

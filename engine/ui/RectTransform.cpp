@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Reflect.h"
@@ -118,6 +119,10 @@ void RectTransform::SyncChildren() {
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
+    // Each node of the subtree asks for its whole chain of parents' rects and poses; inside
+    // a pass each is worked out once (the sync moves rects, it never resizes one).
+    std::optional<LayoutPass> pass;
+    if (!gPass) pass.emplace();
     SyncPose();
     SyncChildren();
 }

@@ -147,6 +147,13 @@ printf 'a\tint\tone\r\n' > "$tmp/crlf-bad.prefs"
 expect 5 "bad prefs with CR LF" --assets "$fixtures" --script "$tmp/empty.json" --load-prefs "$tmp/crlf-bad.prefs" Taps
 has "$tmp/out" "line 1: bad int value 'one'" "message for bad CR LF prefs"
 ! grep -q $'\r' "$tmp/out" || { echo "FAIL: a raw CR in the message"; fail=1; }
+# A run ends with its store closed, not merely left to the process's end: the store's file
+# alone, copied without the log its writes pass through, holds what the run saved.
+printf 'zz.kept\tint\t42\n' > "$tmp/kept.prefs"
+expect 0 "a run that saves" --headless --frames 2 --data-dir "$tmp/closed" --load-prefs "$tmp/kept.prefs"
+mkdir -p "$tmp/copied" && cp "$tmp/closed/prefs.db" "$tmp/copied/prefs.db"
+expect 0 "a run on the copied store" --headless --frames 1 --data-dir "$tmp/copied" --dump-prefs "$tmp/copied.prefs"
+has "$tmp/copied.prefs" "$(printf 'zz.kept\tint\t42')" "the saved key in the store's file alone"
 
 # ---- bad files and a broken disk -------------------------------------------------------
 # Saved data to load must be a regular file: a folder read as an empty file would replace

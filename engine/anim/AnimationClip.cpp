@@ -111,7 +111,7 @@ void ApplyToComponents(SceneObject& o, const AnimationTrack& track, float t) {
     }
 }
 
-using Apply = void (*)(SceneObject&, const AnimationTrack&, float);
+using Apply = AnimationBinding::Apply;
 
 const std::map<std::string, Apply, std::less<>>& Appliers() {
     static const std::map<std::string, Apply, std::less<>> table = {
@@ -155,11 +155,40 @@ float AnimationClip::Length() const {
 }
 
 void AnimationClip::Sample(SceneObject& root, float time) const {
-    for (auto& track : tracks) {
-        SceneObject* target = track.path.empty() ? &root : root.FindChild(track.path);
+    AnimationBinding binding;
+    Sample(root, time, binding);
+}
+
+void AnimationClip::Sample(SceneObject& root, float time, AnimationBinding& binding) const {
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        // A track may run hooks (activation) that move or rename what later tracks reach.
+        binding.Refresh(*this, root);
+        SceneObject* target = binding.Target(i);
         if (!target || target->IsDestroyed()) continue;
+        binding.Applier(i)(*target, tracks[i], time);
+    }
+}
+
+bool AnimationBinding::Current(const AnimationClip& clip, const SceneObject& root) const {
+    return clipId_ == clip.InstanceId() && rootId_ == root.InstanceId() && trackCount_ == clip.tracks.size() &&
+           structure_ == Runtime::StructureVersion() && names_ == Object::NamesVersion();
+}
+
+SceneObject* AnimationBinding::Target(size_t track) const { return targets_[track].Get(); }
+
+void AnimationBinding::Refresh(const AnimationClip& clip, SceneObject& root) {
+    if (Current(clip, root)) return;
+    clipId_ = clip.InstanceId();
+    rootId_ = root.InstanceId();
+    trackCount_ = clip.tracks.size();
+    structure_ = Runtime::StructureVersion();
+    names_ = Object::NamesVersion();
+    targets_.clear();
+    appliers_.clear();
+    for (const AnimationTrack& track : clip.tracks) {
+        targets_.emplace_back(track.path.empty() ? &root : root.FindChild(track.path));
         auto it = Appliers().find(track.property);
-        (it != Appliers().end() ? it->second : ApplyToComponents)(*target, track, time);
+        appliers_.push_back(it != Appliers().end() ? it->second : ApplyToComponents);
     }
 }
 

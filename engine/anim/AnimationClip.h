@@ -1,14 +1,17 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/assets/Asset.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
 class SceneObject;
+class AnimationClip;
 
 // One animated property of one object under the animator. Scalar properties use
 // channel 0; vectors use x, y, z and colours r, g, b, a. A channel without keys is left
@@ -47,6 +50,31 @@ struct AnimationEvent {
     }
 };
 
+// Where one clip's tracks land under one root. Finding targets by path every frame cost
+// more than sampling them, so they are found once and found again only when the
+// hierarchy or a name changed since (Runtime::StructureVersion, Object::NamesVersion).
+// Tracks are data: a binding assumes the clip's track list is not edited while in use.
+class AnimationBinding {
+public:
+    using Apply = void (*)(SceneObject&, const AnimationTrack&, float);
+
+    // Finds the targets again when anything they depend on changed.
+    void Refresh(const AnimationClip& clip, SceneObject& root);
+    SceneObject* Target(size_t track) const;
+    Apply Applier(size_t track) const { return appliers_[track]; }
+
+private:
+    bool Current(const AnimationClip& clip, const SceneObject& root) const;
+
+    int clipId_ = 0;
+    int rootId_ = 0;
+    size_t trackCount_ = 0;
+    uint64_t structure_ = 0;
+    uint64_t names_ = 0;
+    std::vector<Ref<SceneObject>> targets_;  // null where no object has the path
+    std::vector<Apply> appliers_;
+};
+
 // Tracks and events over time. Loaded as a data asset:
 //   {"type": "engine.AnimationClip", "fields": {"length": 0.5, "loop": false,
 //     "tracks": [{"path": "Panel", "property": "alpha", "curve": {"keys": [...]}}],
@@ -58,6 +86,8 @@ public:
     float Length() const;
     // Writes every track at clip time `time` (already wrapped or clamped by the caller).
     void Sample(SceneObject& root, float time) const;
+    // The same through targets kept in `binding` (one per root and clip that is played).
+    void Sample(SceneObject& root, float time, AnimationBinding& binding) const;
 
     float length = 0;
     bool loop = false;

@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/IAnimatable.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/Harness.h"
@@ -342,4 +343,117 @@ TEST(AnimationClip, TracksReachReflectedFieldsAndComponentFlags) {
     EXPECT_EQ(tint.color, (Color{1, 0.4f, 0.6f, 0.25f})) << "alpha of the colour, red channel only";
     EXPECT_TRUE(other.Enabled()) << "\"enabled\" touches only the named component type";
     EXPECT_EQ(other.alpha, 1);
+}
+
+namespace {
+
+// A hole with a "Flag" child whose colour a kept binding fades; each case changes the
+// hierarchy after the first sample, and the next sample must reach the object that now
+// answers to the path, and nothing else.
+struct BoundFlag {
+    engine::testing::Harness h;
+    SceneObject& root = SceneObject::Create("Hole");
+    SceneObject& flag = SceneObject::Create("Flag", &root);
+    AnimationClip clip;
+    AnimationBinding binding;
+
+    BoundFlag() {
+        flag.AddComponent<Tint>();
+        reflect::LoadContext ctx;
+        reflect::ReadValue(reflect::Json::parse(R"([{"path": "Flag", "property": "alpha",
+                              "curve": [{"time": 0, "value": 0.5}, {"time": 1, "value": 0.25}]}])"),
+                           clip.tracks, ctx);
+        clip.Sample(root, 0, binding);
+    }
+    static Tint& NewFlag(const char* name, SceneObject* parent) {
+        return SceneObject::Create(name, parent).AddComponent<Tint>();
+    }
+};
+
+}  // namespace
+
+TEST(AnimationClip, KeptBindingsFollowTheHierarchy) {
+    struct Case {
+        const char* what;
+        // Changes the hierarchy; returns the colour the path now reaches (null: none).
+        std::function<Tint*(BoundFlag&)> act;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](BoundFlag& f) { return f.flag.GetComponent<Tint>(); }},
+        {"target renamed",
+         [](BoundFlag& f) {
+             f.flag.SetName("Pole");
+             return static_cast<Tint*>(nullptr);
+         }},
+        {"another object renamed to the path",
+         [](BoundFlag& f) {
+             Tint& other = BoundFlag::NewFlag("Spare", &f.root);
+             f.flag.SetName("Pole");
+             other.GetSceneObject().SetName("Flag");
+             return &other;
+         }},
+        {"target moved away",
+         [](BoundFlag& f) {
+             f.flag.SetParent(nullptr);
+             return static_cast<Tint*>(nullptr);
+         }},
+        {"target destroyed, a new one made",
+         [](BoundFlag& f) {
+             DestroyImmediate(f.flag);
+             return &BoundFlag::NewFlag("Flag", &f.root);
+         }},
+        {"target destroyed at the end of the frame, another moved in",
+         [](BoundFlag& f) {
+             Tint& other = BoundFlag::NewFlag("Flag", nullptr);
+             Destroy(f.flag);
+             f.h.Step(1);
+             other.GetSceneObject().SetParent(&f.root);
+             return &other;
+         }},
+        {"a namesake moved before the target",
+         [](BoundFlag& f) {
+             Tint& other = BoundFlag::NewFlag("Flag", &f.root);
+             other.GetSceneObject().SetSiblingIndex(0);
+             return &other;
+         }},
+    };
+    for (const Case& c : cases) {
+        BoundFlag f;
+        Tint* expected = c.act(f);
+        std::vector<Tint*> all;
+        Runtime::ForEachObject([&](SceneObject& o) {
+            if (Tint* t = o.GetComponent<Tint>()) all.push_back(t);
+        });
+        for (Tint* t : all) t->color.a = 1;
+        f.clip.Sample(f.root, 1, f.binding);
+        for (Tint* t : all) EXPECT_EQ(t->color.a, t == expected ? 0.25f : 1.f) << c.what << ": " << t->GetSceneObject().Name();
+    }
+}
+
+namespace {
+// Makes the object a later track of the same clip reaches, when it is switched on.
+struct MakesFlagOnEnable : Behaviour {
+    void OnEnable() override { SceneObject::Create("Flag", GetSceneObject().Parent()).AddComponent<Tint>(); }
+};
+}  // namespace
+
+TEST(AnimationClip, ATrackThatChangesTheHierarchyIsSeenByTheTracksAfterIt) {
+    engine::testing::Harness h;
+    auto& root = SceneObject::Create("Hole");
+    auto& door = SceneObject::Create("Door", &root);
+    door.SetActive(false);
+    door.AddComponent<MakesFlagOnEnable>();
+    AnimationClip clip;
+    reflect::LoadContext ctx;
+    reflect::ReadValue(reflect::Json::parse(R"([
+        {"path": "Door", "property": "active", "curve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]},
+        {"path": "Flag", "property": "alpha", "curve": [{"time": 0, "value": 0.25}]}
+    ])"),
+                       clip.tracks, ctx);
+    AnimationBinding binding;
+    clip.Sample(root, 0, binding);
+    ASSERT_EQ(root.FindChild("Flag"), nullptr);
+    clip.Sample(root, 1, binding);
+    ASSERT_NE(root.FindChild("Flag"), nullptr);
+    EXPECT_EQ(root.FindChild("Flag")->GetComponent<Tint>()->color.a, 0.25f);
 }

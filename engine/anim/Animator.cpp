@@ -73,6 +73,7 @@ const AnimatorController* Animator::Machine() const { return controller ? contro
 void Animator::Rebind() {
     params_.clear();
     layers_.clear();
+    bindings_.clear();
     needsRebind_ = false;
     const AnimatorController* m = Machine();
     bound_ = m != nullptr;
@@ -80,6 +81,7 @@ void Animator::Rebind() {
     for (auto& p : m->parameters)
         params_.push_back({StringToHash(p.name), p.name, p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
     layers_.resize(m->Layers().size());
+    bindings_.assign(layers_.size(), {});
     for (size_t i = 0; i < layers_.size(); ++i) Enter(static_cast<int>(i), m->Layers()[i].DefaultStateIndex(), 0);
 }
 
@@ -242,15 +244,26 @@ bool Animator::Holds(const AnimatorTransition& t, int layer) const {
         }
         if (!ok) return false;
     }
-    if (t.hasExitTime || t.conditions.empty()) return GetCurrentAnimatorStateInfo(layer).normalizedTime >= t.exitTime;
+    if (t.hasExitTime || t.conditions.empty()) return NormalizedTime(layer) >= t.exitTime;
     return true;
+}
+
+// GetCurrentAnimatorStateInfo's normalizedTime without the name hashes it also makes:
+// transitions ask for it on every frame.
+float Animator::NormalizedTime(int layer) const {
+    const AnimatorState* s = StateOf(layer);
+    if (!s) return 0.f;
+    const float length = LengthOf(*s);
+    return length > 0 ? static_cast<float>(layers_[layer].time / length) : 0.f;
 }
 
 bool Animator::TryTransitions(int layer) {
     const AnimatorLayer& L = Machine()->Layers()[layer];
     auto fire = [&](const AnimatorTransition& t, bool fromAny) {
+        // Conditions first: most transitions fail there, before the target is looked up by name.
+        if (!Holds(t, layer)) return false;
         int to = L.FindState(t.to);
-        if (to < 0 || (fromAny && to == layers_[layer].state && !t.canTransitionToSelf) || !Holds(t, layer)) return false;
+        if (to < 0 || (fromAny && to == layers_[layer].state && !t.canTransitionToSelf)) return false;
         for (auto& c : t.conditions)
             for (auto& p : params_)
                 if (p.type == AnimatorParameterType::Trigger && p.name == c.parameter) p.b = false;
@@ -303,7 +316,7 @@ void Animator::SampleLayer(int layer) {
     double len = clip->Length();
     double t = layers_[layer].time;
     double local = len <= 0 ? 0 : clip->loop ? std::fmod(t, len) : std::min(t, len);
-    clip->Sample(GetSceneObject(), static_cast<float>(local));
+    clip->Sample(GetSceneObject(), static_cast<float>(local), bindings_[layer]);
 }
 
 void Animator::Advance(float deltaTime) {

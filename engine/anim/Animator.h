@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 
@@ -108,6 +109,7 @@ private:
     float LengthOf(const AnimatorState& state) const;
     void Enter(int layer, int state, float normalizedTime);
     bool Holds(const AnimatorTransition& t, int layer) const;
+    float NormalizedTime(int layer) const;
     bool TryTransitions(int layer);
     void FireEvents(int layer, double from, double to);
     void SampleLayer(int layer);
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<RuntimeAnimatorController> owned_;
     std::vector<Param> params_;
     std::vector<LayerState> layers_;
+    std::vector<AnimationBinding> bindings_;  // per layer, for the clip it last sampled
     bool bound_ = false;
     bool needsRebind_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "engine/async/MainThread.h"
 #include "engine/async/Tasks.h"
@@ -24,6 +25,7 @@ struct Runtime::State {
     std::unique_ptr<Scene> persistent;
     Scene* active = nullptr;
     std::vector<Component*> enabled;  // enable order; null marks a removed entry
+    bool enabledHoles = false;        // some entry of `enabled` is null
     std::vector<Ref<Component>> pendingStarts;
     struct PendingDestroy {
         uint32_t slot, generation;
@@ -167,6 +169,8 @@ void Runtime::RunSystems(Phase phase) {
 }
 
 void Runtime::Compact() {
+    // Most frames disable nothing; rewriting the whole list then changed nothing either.
+    if (!std::exchange(S().enabledHoles, false)) return;
     auto& v = S().enabled;
     size_t w = 0;
     for (size_t r = 0; r < v.size(); ++r) {
@@ -313,8 +317,10 @@ void Runtime::DisableComponent(Component& c) {
     if (!c.enabledState_) return;
     c.enabledState_ = false;
     auto& v = S().enabled;
-    if (c.updateSlot_ >= 0 && c.updateSlot_ < static_cast<int>(v.size()) && v[c.updateSlot_] == &c)
+    if (c.updateSlot_ >= 0 && c.updateSlot_ < static_cast<int>(v.size()) && v[c.updateSlot_] == &c) {
         v[c.updateSlot_] = nullptr;
+        S().enabledHoles = true;
+    }
     c.updateSlot_ = -1;
     c.OnDisable();
 }
@@ -476,6 +482,7 @@ void Runtime::Reset() {
     s.pendingStarts.clear();
     s.destroys.clear();
     s.enabled.clear();
+    s.enabledHoles = false;
     s.scenes.clear();
     s.persistent.reset();
     s.active = nullptr;

@@ -228,7 +228,7 @@ std::string Animator::CurrentStateName(int layer) const {
 
 // ---- stepping ---------------------------------------------------------------------------
 
-bool Animator::Holds(const AnimatorTransition& t, int layer) const {
+bool Animator::Holds(const AnimatorTransition& t, int layer, const AnimatorState* state) const {
     for (auto& c : t.conditions) {
         const Param* p = FindParam(StringToHash(c.parameter));
         if (!p) return false;
@@ -244,24 +244,23 @@ bool Animator::Holds(const AnimatorTransition& t, int layer) const {
         }
         if (!ok) return false;
     }
-    if (t.hasExitTime || t.conditions.empty()) return NormalizedTime(layer) >= t.exitTime;
+    if (t.hasExitTime || t.conditions.empty()) return NormalizedTime(layer, state) >= t.exitTime;
     return true;
 }
 
 // GetCurrentAnimatorStateInfo's normalizedTime without the name hashes it also makes:
 // transitions ask for it on every frame.
-float Animator::NormalizedTime(int layer) const {
-    const AnimatorState* s = StateOf(layer);
-    if (!s) return 0.f;
-    const float length = LengthOf(*s);
+float Animator::NormalizedTime(int layer, const AnimatorState* state) const {
+    if (!state) return 0.f;
+    const float length = LengthOf(*state);
     return length > 0 ? static_cast<float>(layers_[layer].time / length) : 0.f;
 }
 
-bool Animator::TryTransitions(int layer) {
+bool Animator::TryTransitions(int layer, const AnimatorState* state) {
     const AnimatorLayer& L = Machine()->Layers()[layer];
     auto fire = [&](const AnimatorTransition& t, bool fromAny) {
         // Conditions first: most transitions fail there, before the target is looked up by name.
-        if (!Holds(t, layer)) return false;
+        if (!Holds(t, layer, state)) return false;
         int to = L.FindState(t.to);
         if (to < 0 || (fromAny && to == layers_[layer].state && !t.canTransitionToSelf)) return false;
         for (auto& c : t.conditions)
@@ -272,28 +271,28 @@ bool Animator::TryTransitions(int layer) {
     };
     for (auto& t : L.anyStateTransitions)
         if (fire(t, true)) return true;
-    if (const AnimatorState* s = StateOf(layer))
-        for (auto& t : s->transitions)
+    if (state)
+        for (auto& t : state->transitions)
             if (fire(t, false)) return true;
     return false;
 }
 
 bool Animator::StillRunning() const { return !IsDestroyed() && IsActiveAndEnabled() && bound_; }
 
-void Animator::FireEvents(int layer, double from, double to) {
-    const AnimatorState* s = StateOf(layer);
-    AnimationClip* clip = s ? ClipOf(*s) : nullptr;
-    if (!clip || clip->events.empty() || to <= from) return;
+bool Animator::FireEvents(AnimationClip* clip, double from, double to) {
+    if (!clip || clip->events.empty() || to <= from) return false;
     double len = clip->Length();
     bool loops = clip->loop && len > 0;
     long first = loops ? static_cast<long>(std::floor(from / len)) : 0;
     long last = loops ? static_cast<long>(std::floor(to / len)) : 0;
     Ref<AnimationClip> keep(clip);
+    bool fired = false;
     for (long k = first; k <= last; ++k)
         for (size_t e = 0; keep && e < clip->events.size(); ++e) {
             const AnimationEvent ev = clip->events[e];
             double at = ev.time + static_cast<double>(k) * len;
             if (at <= from || at > to) continue;
+            fired = true;
             reflect::Json arg = !ev.stringParameter.empty() ? reflect::Json(ev.stringParameter)
                                 : ev.floatParameter != 0    ? reflect::Json(ev.floatParameter)
                                                             : reflect::Json(ev.intParameter);
@@ -305,13 +304,12 @@ void Animator::FireEvents(int layer, double from, double to) {
             if (!received)
                 Debug::LogWarning("Animation event '" + ev.function + "' of clip '" + clip->Name() + "' on '" +
                                   GetSceneObject().Name() + "' has no receiver");
-            if (!StillRunning()) return;  // an event may switch the animator off
+            if (!StillRunning()) return true;  // an event may switch the animator off
         }
+    return fired;
 }
 
-void Animator::SampleLayer(int layer) {
-    const AnimatorState* s = StateOf(layer);
-    AnimationClip* clip = s ? ClipOf(*s) : nullptr;
+void Animator::SampleLayer(int layer, AnimationClip* clip) {
     if (!clip) return;
     double len = clip->Length();
     double t = layers_[layer].time;
@@ -325,14 +323,21 @@ void Animator::Advance(float deltaTime) {
     for (int i = 0; i < LayerCount() && StillRunning(); ++i) {
         const AnimatorState* s = StateOf(i);
         if (!s) continue;
+        AnimationClip* clip = ClipOf(*s);
         LayerState& L = layers_[i];
         L.time += static_cast<double>(deltaTime) * s->speed * speed;
         double from = L.eventMark;
         L.eventMark = L.time;
-        FireEvents(i, from, L.time);
+        // The state and clip are looked up again only where something may have moved them:
+        // an event's receiver, or a transition.
+        const bool fired = FireEvents(clip, from, L.time);
         if (!StillRunning()) return;
-        TryTransitions(i);
-        SampleLayer(i);
+        if (fired) s = StateOf(i);
+        if (TryTransitions(i, s) || fired) {
+            s = StateOf(i);
+            clip = s ? ClipOf(*s) : nullptr;
+        }
+        SampleLayer(i, clip);
     }
 }
 

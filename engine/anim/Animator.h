@@ -108,11 +108,13 @@ private:
     AnimationClip* ClipOf(const AnimatorState& state) const;
     float LengthOf(const AnimatorState& state) const;
     void Enter(int layer, int state, float normalizedTime);
-    bool Holds(const AnimatorTransition& t, int layer) const;
-    float NormalizedTime(int layer) const;
-    bool TryTransitions(int layer);
-    void FireEvents(int layer, double from, double to);
-    void SampleLayer(int layer);
+    // `state` is the layer's current state, as StateOf gives it.
+    bool Holds(const AnimatorTransition& t, int layer, const AnimatorState* state) const;
+    float NormalizedTime(int layer, const AnimatorState* state) const;
+    bool TryTransitions(int layer, const AnimatorState* state);
+    // True when some event was due (its receivers may have changed anything).
+    bool FireEvents(AnimationClip* clip, double from, double to);
+    void SampleLayer(int layer, AnimationClip* clip);
     bool StillRunning() const;
 
     std::unique_ptr<RuntimeAnimatorController> owned_;

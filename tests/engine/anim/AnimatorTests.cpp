@@ -205,6 +205,28 @@ TEST(Animator, EventsCallMethodsByName) {
     }
 }
 
+namespace {
+// Jumps its animator to a state with another clip when the clip's end event arrives.
+struct JumpsOnShown : Behaviour {
+    void OnShown() { GetComponent<Animator>()->Play("Big"); }
+};
+const auto regJump =
+    reflect::Register<JumpsOnShown, Behaviour>("tests.JumpsOnShown").Method("OnShown", &JumpsOnShown::OnShown);
+}  // namespace
+
+TEST(Animator, AStateChangedByAnEventIsWhatTheSameFrameSamples) {
+    PanelFixture f;
+    f.panel.AddComponent<JumpsOnShown>();
+    f.animator.SetBool("Visible", true);
+    f.h.Advance(0.6);
+    ASSERT_EQ(f.receiver.events, std::vector<std::string>{"OnShown"});
+    EXPECT_EQ(f.State(), "Big");
+    // The fade-in stopped short of its end: the frame of the jump wrote nothing of it,
+    // neither its last value nor (through a stale clip) its first.
+    EXPECT_GT(f.receiver.alpha, 0.5f);
+    EXPECT_LT(f.receiver.alpha, 1.f);
+}
+
 TEST(Animator, EventWithoutReceiverWarns) {
     PanelFixture f;
     auto& other = SceneObject::Create("Bare");

@@ -30,8 +30,9 @@ const int animatorSystem = Runtime::AddSystem(
     Phase::AfterUpdate,
     [] {
         auto list = Running();  // animation events may enable or disable animators
-        for (auto& a : list)
-            if (a && a->IsActiveAndEnabled()) a->Advance(a->unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+        for (auto& ref : list)
+            if (Animator* a = ref.Get(); a && a->IsActiveAndEnabled())
+                a->Advance(a->unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
         std::erase_if(Running(), [](const Ref<Animator>& a) { return !a; });
     },
     -10);
@@ -162,10 +163,23 @@ AnimationClip* Animator::ClipOf(const AnimatorState& state) const {
     return state.clip ? controller->Resolve(state.clip.Get()) : nullptr;
 }
 
-float Animator::LengthOf(const AnimatorState& state) const {
-    AnimationClip* clip = ClipOf(state);
+float Animator::LengthOf(const AnimatorState& state) const { return LengthOf(ClipOf(state)); }
+
+float Animator::LengthOf(const AnimationClip* clip) {
     float len = clip ? clip->Length() : 1.f;
     return len > 0 ? len : 0.f;
+}
+
+// StateOf and ClipOf in one go, each reference read once: a layer's advance needs both
+// several times, and nothing but an event or a transition changes them in between.
+Animator::Playing Animator::Current(int layer) const {
+    RuntimeAnimatorController* runtime = controller.Get();
+    const AnimatorController* m = runtime ? runtime->Controller() : nullptr;
+    if (!m) return {};
+    if (layer < 0 || layer >= LayerCount() || layers_[layer].state < 0) return {m, nullptr, nullptr};
+    const AnimatorState& state = m->Layers()[layer].states[layers_[layer].state];
+    AnimationClip* original = state.clip.Get();
+    return {m, &state, original ? runtime->Resolve(original) : nullptr};
 }
 
 void Animator::Enter(int layer, int state, float normalizedTime) {
@@ -228,7 +242,7 @@ std::string Animator::CurrentStateName(int layer) const {
 
 // ---- stepping ---------------------------------------------------------------------------
 
-bool Animator::Holds(const AnimatorTransition& t, int layer, const AnimatorState* state) const {
+bool Animator::Holds(const AnimatorTransition& t, int layer, const Playing& now) const {
     for (auto& c : t.conditions) {
         const Param* p = FindParam(StringToHash(c.parameter));
         if (!p) return false;
@@ -244,23 +258,23 @@ bool Animator::Holds(const AnimatorTransition& t, int layer, const AnimatorState
         }
         if (!ok) return false;
     }
-    if (t.hasExitTime || t.conditions.empty()) return NormalizedTime(layer, state) >= t.exitTime;
+    if (t.hasExitTime || t.conditions.empty()) return NormalizedTime(layer, now) >= t.exitTime;
     return true;
 }
 
 // GetCurrentAnimatorStateInfo's normalizedTime without the name hashes it also makes:
 // transitions ask for it on every frame.
-float Animator::NormalizedTime(int layer, const AnimatorState* state) const {
-    if (!state) return 0.f;
-    const float length = LengthOf(*state);
+float Animator::NormalizedTime(int layer, const Playing& now) const {
+    if (!now.state) return 0.f;
+    const float length = LengthOf(now.clip);
     return length > 0 ? static_cast<float>(layers_[layer].time / length) : 0.f;
 }
 
-bool Animator::TryTransitions(int layer, const AnimatorState* state) {
-    const AnimatorLayer& L = Machine()->Layers()[layer];
+bool Animator::TryTransitions(int layer, const Playing& now) {
+    const AnimatorLayer& L = now.machine->Layers()[layer];
     auto fire = [&](const AnimatorTransition& t, bool fromAny) {
         // Conditions first: most transitions fail there, before the target is looked up by name.
-        if (!Holds(t, layer, state)) return false;
+        if (!Holds(t, layer, now)) return false;
         int to = L.FindState(t.to);
         if (to < 0 || (fromAny && to == layers_[layer].state && !t.canTransitionToSelf)) return false;
         for (auto& c : t.conditions)
@@ -271,8 +285,8 @@ bool Animator::TryTransitions(int layer, const AnimatorState* state) {
     };
     for (auto& t : L.anyStateTransitions)
         if (fire(t, true)) return true;
-    if (state)
-        for (auto& t : state->transitions)
+    if (now.state)
+        for (auto& t : now.state->transitions)
             if (fire(t, false)) return true;
     return false;
 }
@@ -321,23 +335,20 @@ void Animator::Advance(float deltaTime) {
     if (needsRebind_) Rebind();
     if (!bound_) return;
     for (int i = 0; i < LayerCount() && StillRunning(); ++i) {
-        const AnimatorState* s = StateOf(i);
-        if (!s) continue;
-        AnimationClip* clip = ClipOf(*s);
+        Playing now = Current(i);
+        if (!now.state) continue;
         LayerState& L = layers_[i];
-        L.time += static_cast<double>(deltaTime) * s->speed * speed;
+        L.time += static_cast<double>(deltaTime) * now.state->speed * speed;
         double from = L.eventMark;
         L.eventMark = L.time;
-        // The state and clip are looked up again only where something may have moved them:
-        // an event's receiver, or a transition.
-        const bool fired = FireEvents(clip, from, L.time);
+        // Looked up again only where something may have moved it: an event's receiver (which
+        // may even have taken the controller away), or a transition.
+        const bool fired = FireEvents(now.clip, from, L.time);
         if (!StillRunning()) return;
-        if (fired) s = StateOf(i);
-        if (TryTransitions(i, s) || fired) {
-            s = StateOf(i);
-            clip = s ? ClipOf(*s) : nullptr;
-        }
-        SampleLayer(i, clip);
+        if (fired) now = Current(i);
+        if (!now.machine) continue;
+        if (TryTransitions(i, now)) now = Current(i);
+        SampleLayer(i, now.clip);
     }
 }
 

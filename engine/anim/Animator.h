@@ -108,10 +108,18 @@ private:
     AnimationClip* ClipOf(const AnimatorState& state) const;
     float LengthOf(const AnimatorState& state) const;
     void Enter(int layer, int state, float normalizedTime);
-    // `state` is the layer's current state, as StateOf gives it.
-    bool Holds(const AnimatorTransition& t, int layer, const AnimatorState* state) const;
-    float NormalizedTime(int layer, const AnimatorState* state) const;
-    bool TryTransitions(int layer, const AnimatorState* state);
+    // What a layer plays now: StateOf and ClipOf, with the state machine they came from.
+    struct Playing {
+        const AnimatorController* machine = nullptr;
+        const AnimatorState* state = nullptr;
+        AnimationClip* clip = nullptr;
+    };
+    Playing Current(int layer) const;
+    static float LengthOf(const AnimationClip* clip);
+    // `now` is what Current gives for the layer.
+    bool Holds(const AnimatorTransition& t, int layer, const Playing& now) const;
+    float NormalizedTime(int layer, const Playing& now) const;
+    bool TryTransitions(int layer, const Playing& now);
     // True when some event was due (its receivers may have changed anything).
     bool FireEvents(AnimationClip* clip, double from, double to);
     void SampleLayer(int layer, AnimationClip* clip);

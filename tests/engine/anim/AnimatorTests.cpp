@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -397,32 +398,41 @@ struct BoundFlag {
 TEST(AnimationClip, KeptBindingsFollowTheHierarchy) {
     struct Case {
         const char* what;
-        // Changes the hierarchy; returns the colour the path now reaches (null: none).
-        std::function<Tint*(BoundFlag&)> act;
+        // Changes the hierarchy; returns the colours the path now reaches.
+        std::function<std::vector<Tint*>(BoundFlag&)> act;
     };
     const Case cases[] = {
-        {"nothing changed", [](BoundFlag& f) { return f.flag.GetComponent<Tint>(); }},
+        {"nothing changed", [](BoundFlag& f) { return std::vector<Tint*>{f.flag.GetComponent<Tint>()}; }},
         {"target renamed",
          [](BoundFlag& f) {
              f.flag.SetName("Pole");
-             return static_cast<Tint*>(nullptr);
+             return std::vector<Tint*>{};
+         }},
+        {"a second colour added to the target",
+         [](BoundFlag& f) {
+             return std::vector<Tint*>{f.flag.GetComponent<Tint>(), &f.flag.AddComponent<Tint>()};
+         }},
+        {"the colour replaced",
+         [](BoundFlag& f) {
+             DestroyImmediate(*f.flag.GetComponent<Tint>());
+             return std::vector<Tint*>{&f.flag.AddComponent<Tint>()};
          }},
         {"another object renamed to the path",
          [](BoundFlag& f) {
              Tint& other = BoundFlag::NewFlag("Spare", &f.root);
              f.flag.SetName("Pole");
              other.GetSceneObject().SetName("Flag");
-             return &other;
+             return std::vector<Tint*>{&other};
          }},
         {"target moved away",
          [](BoundFlag& f) {
              f.flag.SetParent(nullptr);
-             return static_cast<Tint*>(nullptr);
+             return std::vector<Tint*>{};
          }},
         {"target destroyed, a new one made",
          [](BoundFlag& f) {
              DestroyImmediate(f.flag);
-             return &BoundFlag::NewFlag("Flag", &f.root);
+             return std::vector<Tint*>{&BoundFlag::NewFlag("Flag", &f.root)};
          }},
         {"target destroyed at the end of the frame, another moved in",
          [](BoundFlag& f) {
@@ -430,25 +440,28 @@ TEST(AnimationClip, KeptBindingsFollowTheHierarchy) {
              Destroy(f.flag);
              f.h.Step(1);
              other.GetSceneObject().SetParent(&f.root);
-             return &other;
+             return std::vector<Tint*>{&other};
          }},
         {"a namesake moved before the target",
          [](BoundFlag& f) {
              Tint& other = BoundFlag::NewFlag("Flag", &f.root);
              other.GetSceneObject().SetSiblingIndex(0);
-             return &other;
+             return std::vector<Tint*>{&other};
          }},
     };
     for (const Case& c : cases) {
         BoundFlag f;
-        Tint* expected = c.act(f);
+        const std::vector<Tint*> expected = c.act(f);
         std::vector<Tint*> all;
         Runtime::ForEachObject([&](SceneObject& o) {
             if (Tint* t = o.GetComponent<Tint>()) all.push_back(t);
         });
         for (Tint* t : all) t->color.a = 1;
         f.clip.Sample(f.root, 1, f.binding);
-        for (Tint* t : all) EXPECT_EQ(t->color.a, t == expected ? 0.25f : 1.f) << c.what << ": " << t->GetSceneObject().Name();
+        for (Tint* t : all) {
+            const bool reached = std::find(expected.begin(), expected.end(), t) != expected.end();
+            EXPECT_EQ(t->color.a, reached ? 0.25f : 1.f) << c.what << ": " << t->GetSceneObject().Name();
+        }
     }
 }
 
@@ -478,4 +491,31 @@ TEST(AnimationClip, ATrackThatChangesTheHierarchyIsSeenByTheTracksAfterIt) {
     clip.Sample(root, 1, binding);
     ASSERT_NE(root.FindChild("Flag"), nullptr);
     EXPECT_EQ(root.FindChild("Flag")->GetComponent<Tint>()->color.a, 0.25f);
+}
+
+namespace {
+// Switched off by a track, it destroys the next component the same track switches.
+struct Dropper : Behaviour {
+    Ref<Component> victim;
+    void OnDisable() override {
+        if (Component* v = victim.Get()) DestroyImmediate(*v);
+    }
+};
+const auto regDropper = reflect::Register<Dropper, Behaviour>("tests.Dropper");
+}  // namespace
+
+TEST(AnimationClip, AComponentDestroyedByAnEarlierOneOfTheSameTrackIsSkipped) {
+    engine::testing::Harness h;
+    auto& root = SceneObject::Create("Hole");
+    auto& first = root.AddComponent<Dropper>();
+    auto& second = root.AddComponent<Dropper>();
+    first.victim = Ref<Component>(second);
+    AnimationClip clip;
+    reflect::LoadContext ctx;
+    reflect::ReadValue(reflect::Json::parse(R"([{"property": "enabled", "component": "tests.Dropper",
+                                                 "curve": [{"time": 0, "value": 0}]}])"),
+                       clip.tracks, ctx);
+    clip.Sample(root, 0);
+    EXPECT_FALSE(first.Enabled());
+    EXPECT_EQ(root.GetComponents<Dropper>(), std::vector<Dropper*>{&first});
 }

@@ -12,22 +12,24 @@ namespace {
 struct Table {
     int queries = 0;
     std::unordered_map<std::type_index, int> classIds;
-    std::vector<std::vector<int8_t>> answers;  // [concrete class][query]
+    std::vector<std::vector<int8_t>> answers;
 };
 
+// Never destroyed, like the object table: lookups may run while other statics go away.
 Table& T() {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
-int ClassIdOf(const Component& component) {
+}  // namespace
+
+int ComponentTypes::ClassIdOf(const Component& component) {
     Table& t = T();
+    answers_ = &t.answers;
     auto [it, added] = t.classIds.try_emplace(std::type_index(typeid(component)), static_cast<int>(t.answers.size()));
     if (added) t.answers.emplace_back();
     return it->second;
 }
-
-}  // namespace
 
 int ComponentTypes::NewQuery() { return T().queries++; }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -31,12 +33,33 @@ private:
     // The kept answer for the component's class and the query (kUnknown the first time).
     // The reference is good until the next call.
     static int8_t& Known(const Component& component, int query);
+    static int ClassIdOf(const Component& component);
+    // The answer when it is already known (kUnknown otherwise) without a call: lookups ask
+    // for every component they pass. A template only so that it reads Component where
+    // that is complete.
+    template <class C>
+    static int8_t Quick(const C& component, int query) {
+        const int id = component.classId_;
+        if (id < 0) return kUnknown;
+        const std::vector<int8_t>& row = (*answers_)[static_cast<size_t>(id)];
+        if (static_cast<size_t>(query) >= row.size()) return kUnknown;
+        return row[static_cast<size_t>(query)];
+    }
+
+    // [concrete class][query], in a table that is never destroyed (components owned by
+    // other statics may be looked up during exit). Set before any class gets an id.
+    static inline std::vector<std::vector<int8_t>>* answers_ = nullptr;
 };
 
 template <class T>
 T* ComponentTypes::Cast(Component& component) {
-    int8_t& known = Known(component, QueryOf<std::remove_cv_t<T>>());
-    if (known == kUnknown) known = dynamic_cast<T*>(&component) ? kYes : kNo;
+    const int query = QueryOf<std::remove_cv_t<T>>();
+    int8_t known = Quick(component, query);
+    if (known == kUnknown) {
+        int8_t& kept = Known(component, query);
+        if (kept == kUnknown) kept = dynamic_cast<T*>(&component) ? kYes : kNo;
+        known = kept;
+    }
     if (known == kNo) return nullptr;
     // Components derive from Component without virtual bases, so a known yes needs no
     // second walk; interfaces beside Component still need the cross cast.

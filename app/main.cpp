@@ -32,6 +32,7 @@
 #include "engine/render/Offscreen.h"
 #include "engine/render/Window.h"
 #include "engine/storage/Prefs.h"
+#include "engine/web/WebWorker.h"
 #include "monetization/shell/AdOverlayPresenter.h"
 
 namespace fs = std::filesystem;
@@ -66,6 +67,8 @@ constexpr long long kSettledScreenshotFrames = 240;
 constexpr int kDefaultWindowWidth = 540;
 constexpr int kDefaultWindowHeight = 960;
 constexpr const char* kStartScene = "Start";
+// How long a scripted frame waits for a web transfer before playing on without it.
+constexpr std::chrono::milliseconds kWebPatience{10000};
 
 enum class Mode { Headless, Screenshot, Window };
 
@@ -291,7 +294,11 @@ private:
 // Plays the script, or free frames until the limit or a quit; gives the run's exit code.
 int Play(const golf::Options& opt, const Inputs& inputs, const Display& display,
          const std::shared_ptr<engine::ManualClock>& manual, StartupWatch& startup) {
+    // A script repeats exactly only if web replies reach the game at frames the script
+    // decides: each frame first lets the transfers in flight land.
+    const bool lockstep = !opt.script.empty();
     auto step = [&] {
+        if (lockstep) engine::WebWorker::AwaitInFlight(kWebPatience);
         if (manual) manual->Advance(1.0 / 60.0);
         engine::Runtime::Frame();
         return startup.AfterFrame();

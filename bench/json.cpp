@@ -1,6 +1,10 @@
 // Parse and compact-write throughput of the framework's JSON library beside
 // nlohmann::json and RapidJSON's DOM, on three documents of about 1 MB each:
-// flat analytics-like events, a deeply nested settings-like tree, and numbers.
+// flat analytics-like events, a deeply nested settings-like tree, and numbers; and on the
+// small documents the game really stores, cache envelopes of about 100 B to 4 KB (each
+// labelled with its exact size). RapidJSON is timed in its default mode, which rounds some
+// decimals in the last place, and with kParseFullPrecisionFlag, which reads every number
+// exactly as the other two do: the fair comparison for the numbers document.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -88,6 +92,74 @@ const std::string& Doc(int which) {
 
 const char* kNames[] = {"events", "nested", "numbers"};
 
+// ---- small documents: envelopes {"data":[...],"lifetime":...,"date":...} as the cache
+// stores them ----
+
+std::string Envelope(const nlohmann::ordered_json& data) {
+    nlohmann::ordered_json e = nlohmann::ordered_json::object();
+    e["data"] = nlohmann::ordered_json::array({data});
+    e["lifetime"] = -1;
+    e["date"] = 1766880000123LL;
+    return e.dump();
+}
+
+// The no-ads purchase record.
+std::string NoAdsRecord() {
+    return Envelope({{"id", "noads_pack"},
+                     {"isActive", false},
+                     {"purchaseDate", 0},
+                     {"transactionId", ""},
+                     {"source", "shop"}});
+}
+
+// The analytics counters the game events keep between sessions.
+std::string EventCounters() {
+    nlohmann::ordered_json r = nlohmann::ordered_json::object();
+    const char* names[] = {"level_start", "level_win", "level_lose", "ad_interstitial", "ad_rewarded",
+                           "shop_open", "skin_unlock", "session_count", "total_shots", "bonus_level"};
+    for (int i = 0; i < 10; ++i) r[names[i]] = 17 * i + 3;
+    r["first_session_ts"] = 1766000000000LL;
+    r["last_level"] = "Classic_042";
+    return Envelope(r);
+}
+
+// A user-data value: the progress record kept as JSON text inside the envelope, so the
+// parser reads a long string full of escapes.
+std::string ProgressRecord() {
+    nlohmann::ordered_json progress = nlohmann::ordered_json::object();
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    for (int i = 0; i < 24; ++i) levels.push_back({{"level", i + 1}, {"stars", i % 4}, {"shots", 2 + i % 5}});
+    progress["levels"] = levels;
+    progress["coins"] = 1250;
+    progress["skin"] = "ball_07";
+    return Envelope({{"value", progress.dump()}});
+}
+
+// The media cache's asset versions: one member per downloaded picture.
+std::string AssetVersions() {
+    nlohmann::ordered_json r = nlohmann::ordered_json::object();
+    for (int i = 0; i < 90; ++i) r["promo/cross_promo_icon_" + std::to_string(i) + ".png"] = 1700000000 + i * 37;
+    return Envelope(r);
+}
+
+const std::string& Small(int which) {
+    static const std::string docs[] = {NoAdsRecord(), EventCounters(), ProgressRecord(), AssetVersions()};
+    return docs[which];
+}
+
+const char* kSmallNames[] = {"no-ads record", "event counters", "progress record", "asset versions"};
+
+void SmallLabel(benchmark::State& s) {
+    s.SetLabel(std::string(kSmallNames[s.range(0)]) + ", " + std::to_string(Small(int(s.range(0))).size()) + " B");
+}
+
+template <unsigned Flags>
+bool RapidParse(const std::string& doc) {
+    rapidjson::Document d;
+    d.Parse<Flags>(doc.c_str(), doc.size());
+    return d.IsObject() || d.IsArray();
+}
+
 void ParseOurs(benchmark::State& s) {
     const std::string& doc = Doc(int(s.range(0)));
     for (auto _ : s) {
@@ -146,6 +218,76 @@ void WriteOurs(benchmark::State& s) {
     s.SetLabel(kNames[s.range(0)]);
 }
 
+void ParseRapidJSONFullPrecision(benchmark::State& s) {
+    const std::string& doc = Doc(int(s.range(0)));
+    for (auto _ : s) benchmark::DoNotOptimize(RapidParse<rapidjson::kParseFullPrecisionFlag>(doc));
+    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
+    s.SetLabel(kNames[s.range(0)]);
+}
+
+void ParseSmallOurs(benchmark::State& s) {
+    const std::string& doc = Small(int(s.range(0)));
+    for (auto _ : s) {
+        auto root = JSON::Parse(doc);
+        benchmark::DoNotOptimize(root.get());
+    }
+    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
+    SmallLabel(s);
+}
+
+void ParseSmallNlohmann(benchmark::State& s) {
+    const std::string& doc = Small(int(s.range(0)));
+    for (auto _ : s) {
+        auto root = nlohmann::json::parse(doc);
+        benchmark::DoNotOptimize(root);
+    }
+    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
+    SmallLabel(s);
+}
+
+void ParseSmallRapidJSON(benchmark::State& s) {
+    const std::string& doc = Small(int(s.range(0)));
+    for (auto _ : s) benchmark::DoNotOptimize(RapidParse<rapidjson::kParseDefaultFlags>(doc));
+    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
+    SmallLabel(s);
+}
+
+void ParseSmallRapidJSONFullPrecision(benchmark::State& s) {
+    const std::string& doc = Small(int(s.range(0)));
+    for (auto _ : s) benchmark::DoNotOptimize(RapidParse<rapidjson::kParseFullPrecisionFlag>(doc));
+    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
+    SmallLabel(s);
+}
+
+void WriteSmallOurs(benchmark::State& s) {
+    const std::string& doc = Small(int(s.range(0)));
+    auto root = JSON::Parse(doc);
+    std::size_t bytes = 0;
+    for (auto _ : s) {
+        std::string text = root.ToString();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    s.SetBytesProcessed(int64_t(s.iterations() * bytes));
+    SmallLabel(s);
+}
+
+void WriteSmallRapidJSON(benchmark::State& s) {
+    const std::string& doc = Small(int(s.range(0)));
+    rapidjson::Document d;
+    d.Parse<rapidjson::kParseFullPrecisionFlag>(doc.c_str(), doc.size());
+    std::size_t bytes = 0;
+    for (auto _ : s) {
+        rapidjson::StringBuffer buf;
+        rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+        d.Accept(w);
+        bytes = buf.GetSize();
+        benchmark::DoNotOptimize(buf.GetString());
+    }
+    s.SetBytesProcessed(int64_t(s.iterations() * bytes));
+    SmallLabel(s);
+}
+
 void WriteNlohmann(benchmark::State& s) {
     auto root = nlohmann::json::parse(Doc(int(s.range(0))));
     std::size_t bytes = 0;
@@ -178,6 +320,13 @@ BENCHMARK(ParseOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseOursNoTeardown)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseNlohmann)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseRapidJSON)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseRapidJSONFullPrecision)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseSmallOurs)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
+BENCHMARK(ParseSmallNlohmann)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
+BENCHMARK(ParseSmallRapidJSON)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
+BENCHMARK(ParseSmallRapidJSONFullPrecision)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
+BENCHMARK(WriteSmallOurs)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
+BENCHMARK(WriteSmallRapidJSON)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
 BENCHMARK(WriteOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteNlohmann)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteRapidJSON)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

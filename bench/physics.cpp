@@ -57,6 +57,14 @@ Vector3 Kick(int step) {
     return {3 * std::cos(a), 0, 3 * std::sin(a)};
 }
 
+// Steps before the timed ones, so the first step's registration of the whole course and
+// the broadphase settling in stay out of the per-step figure (short runs, such as under an
+// instruction counter, would otherwise be mostly setup).
+template <class Fn>
+void WarmUp(Fn&& step) {
+    for (int i = 0; i < 20; ++i) step();
+}
+
 // Shows the run really crossed triggers (a figure over a ball at rest would flatter).
 struct TriggerCount : Behaviour {
     int enters = 0;
@@ -79,6 +87,10 @@ void BM_PhysicsCourseStep(benchmark::State& state) {
     rb.maxAngularVelocity = 14;
     auto& count = ball.AddComponent<TriggerCount>();
     h.Step(1);
+    // A query hands the whole course to the simulation now, as Bullet alone gets it in setup.
+    RaycastHit hit;
+    Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit);
+    WarmUp([] { Physics::Step(0.02f); });
     int step = 0;
     for (auto _ : state) {
         if (step++ % 50 == 0) rb.AddForce(Kick(step), ForceMode::VelocityChange);
@@ -117,6 +129,7 @@ void BM_BulletAloneCourseStep(benchmark::State& state) {
     ball.setDamping(0, 0.05f);
     ball.setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(&ball);
+    WarmUp([&world] { world.stepSimulation(0.02f, 0, 0.02f); });
     int step = 0;
     for (auto _ : state) {
         if (step++ % 50 == 0) {

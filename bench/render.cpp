@@ -2,11 +2,16 @@
 // shared materials, one of them transparent) and 200 UI quads on two overlay canvases:
 // once through the null backend (the cost of culling, sorting and recording) and once
 // through the GL backend on an offscreen llvmpipe context (skipped without EGL).
+// Then the real game scene at a phone's 1080x1920 on the offscreen context: a frame with the
+// read-back of the whole screen (glReadPixels, the step every screenshot pays, and the one
+// that waits for the GPU to finish the frame), and the read-back alone after a finished frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
@@ -96,6 +101,61 @@ void BM_OffscreenGlFrame(benchmark::State& state) {
     Graphics::Backend().ReadPixels(nullptr, Rect(0, 0, 1, 1), px);
 }
 BENCHMARK(BM_OffscreenGlFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kPhoneWidth = 1080, kPhoneHeight = 1920;
+
+// The game scene on the offscreen context, settled past its first frames (shaders compiled,
+// meshes and atlases uploaded, the home screen's fades done).
+bool OpenGameScene(testing::Harness& h, benchmark::State& state) {
+    if (auto opened = Offscreen::Open(kPhoneWidth, kPhoneHeight); !opened) {
+        state.SkipWithError(("no offscreen GL: " + opened.ErrorMessage()).c_str());
+        return false;
+    }
+    if (!h.Load("Game")) {
+        state.SkipWithError("the game scene did not load");
+        return false;
+    }
+    h.Step(120);
+    return true;
+}
+
+bool ReadScreen(std::vector<uint8_t>& px) {
+    return Graphics::Backend().ReadPixels(nullptr, Rect(0, 0, kPhoneWidth, kPhoneHeight), px);
+}
+
+// Distinct colours among sampled pixels: a handful would mean an empty frame was timed.
+double SampledColours(const std::vector<uint8_t>& px) {
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < px.size(); i += 4 * 97)
+        colours.insert(uint32_t(px[i]) << 24 | uint32_t(px[i + 1]) << 16 | uint32_t(px[i + 2]) << 8 | px[i + 3]);
+    return static_cast<double>(colours.size());
+}
+
+void BM_GameSceneFrameWithReadback(benchmark::State& state) {
+    testing::Harness h;
+    if (!OpenGameScene(h, state)) return;
+    std::vector<uint8_t> px;
+    for (auto _ : state) {
+        Graphics::RenderFrame();
+        if (!ReadScreen(px)) state.SkipWithError("the read-back failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * px.size()));
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["colours"] = SampledColours(px);
+}
+BENCHMARK(BM_GameSceneFrameWithReadback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GameSceneReadbackOnly(benchmark::State& state) {
+    testing::Harness h;
+    if (!OpenGameScene(h, state)) return;
+    std::vector<uint8_t> px;
+    Graphics::RenderFrame();
+    ReadScreen(px);  // the frame is finished before the timing starts
+    for (auto _ : state)
+        if (!ReadScreen(px)) state.SkipWithError("the read-back failed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * px.size()));
+}
+BENCHMARK(BM_GameSceneReadbackOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

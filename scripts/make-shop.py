@@ -37,6 +37,9 @@ PAGE_NAMES = ["经典款", "运动款", "稀有款", "珍藏款"]
 PAGE_COLOURS = ["#2E3A59", "#21543F", "#5A2E59", "#59432E"]
 PAGE_GRADIENTS = ["#3D4C73", "#2E7356", "#733D73", "#73573D"]
 SKIN_PRICES = [200, 400, 600, 800, 1000, 1500, 2000]
+# The coin button is reached from outside the shop (the home screen's sticker compares the
+# coins with its price, bound in the game scene), so its id stays put when the shop changes.
+COIN_BUTTON_ID = 100001
 
 
 def rgb(hex_colour):
@@ -120,8 +123,8 @@ class Tree:
         self.objects.append(o)
         return oid
 
-    def comp(self, kind, fields=None):
-        return {"type": kind, "id": self.id(), "fields": fields or {}}
+    def comp(self, kind, fields=None, fixed_id=None):
+        return {"type": kind, "id": fixed_id or self.id(), "fields": fields or {}}
 
 
 def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
@@ -191,7 +194,7 @@ def shop():
                                    "raycastTarget": False})
     poor = t.comp("engine.Text", {"text": "Not enough coins", "fontSize": 40, "alignment": 4,
                                   "color": [1, 0.3, 0.3, 0], "raycastTarget": False})
-    coins = t.comp("UnlockRandomItemCoins", {"skinPrices": SKIN_PRICES})
+    coins = t.comp("UnlockRandomItemCoins", {"skinPrices": SKIN_PRICES}, COIN_BUTTON_ID)
     coin_image = t.comp("engine.Image", {"color": "#F39C12", "raycastTarget": True})
     coin_button = t.comp("engine.Button", {"targetGraphic": {"ref": coin_image["id"]},
                                            "onClick": [{"target": {"ref": coins["id"]},
@@ -217,7 +220,8 @@ def shop():
     view = t.comp("Velkor.ZUL.Shop.CategoryScrollViewManager", {"pagedRect": {"ref": paged["id"]},
                                                                 "pageTitleText": {"ref": view_title["id"]}})
     view_id = t.add("CategoryView", templates, FULL, [paged, view])
-    t.add("PageTitleText", view_id, rect((0.5, 1), (0.5, 1), (800, 100), (0, 40)), [view_title])
+    t.add("PageTitleText", view_id, rect((0.5, 1), (0.5, 1), (800, 100), (0, 40)),
+          [view_title, t.comp("ShopPageTitleLocalize", {"_text": {"ref": view_title["id"]}})])
 
     cells = t.comp("engine.GridLayoutGroup", {"cellSize": [220, 220], "spacing": [30, 30], "childAlignment": 1,
                                               "constraint": 1, "constraintCount": 4,

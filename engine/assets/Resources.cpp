@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetPaths.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Files.h"
@@ -113,16 +114,26 @@ std::vector<std::string> Extensions() {
     return out;
 }
 
+// A path that leads out of the assets folder is a fault of the data that holds it, reported
+// like a malformed value: the reader adds the file and the place in it to the message.
+struct PathRefused : reflect::DataError {
+    explicit PathRefused(const std::string& path)
+        : DataError("", "a path inside the assets folder (\"" + path + "\" leads outside it)") {}
+};
+
 Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bool resourcesOnly) {
     auto& s = S();
     if (auto it = s.cache.find("mem:" + path); it != s.cache.end() && Compatible(*it->second, expected))
         return it->second.get();
+    if (!AssetPaths::IsBelow(path)) throw PathRefused(path);
     fs::path file = Resources::Locate(path, resourcesOnly);
     if (file.empty()) return nullptr;
     std::string key = file.string();
     if (expected && expected->IsSubclassOf(*reflect::Of<TextAsset>())) key += "#text";
     if (auto it = s.cache.find(key); it != s.cache.end())
         return Compatible(*it->second, expected) ? it->second.get() : nullptr;
+    // Links are followed once per file, when it is first read, not at every lookup.
+    if (!AssetPaths::Inside(s.root, file)) throw PathRefused(path);
     auto asset = LoadFile(file, expected);
     if (!asset) return nullptr;
     asset->SetPath(path);
@@ -135,6 +146,7 @@ Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bo
 }  // namespace
 
 fs::path Resources::Locate(const std::string& path, bool resourcesOnly) {
+    if (!AssetPaths::IsBelow(path)) return {};
     std::vector<fs::path> bases;
     if (!resourcesOnly) bases.push_back(S().root);
     bases.push_back(S().root / "Resources");
@@ -150,8 +162,14 @@ fs::path Resources::Locate(const std::string& path, bool resourcesOnly) {
     return {};
 }
 
+// The engine's own code asks by path too; to it a refused path is a missing asset.
 Asset* Resources::LoadResource(const std::string& path, const reflect::TypeInfo* expected) {
-    return LoadCached(path, expected, true);
+    try {
+        return LoadCached(path, expected, true);
+    } catch (const PathRefused& refused) {
+        Debug::LogError("Resources: \"" + path + "\" is not loaded: " + refused.what());
+        return nullptr;
+    }
 }
 
 Asset* Resources::LoadAsset(const std::string& path, const reflect::TypeInfo* expected) {

@@ -24,7 +24,10 @@ public:
 //  - Load<T>(path) looks under <assets>/Resources/ (the engine's resources folder);
 //  - LoadAsset(path, type) looks under <assets>/ first, then <assets>/Resources/, which is
 //    how {"asset": "path"} values in data files resolve.
-// A missing asset is null and the caller decides; a malformed one throws AssetError.
+// A missing asset is null and the caller decides; a malformed one throws AssetError. A path
+// that leads outside the assets folder (absolute, climbing out by "..", or through a link) is
+// refused: LoadAsset throws reflect::DataError for the data file's reader to place, Load<T>
+// logs it and gives null.
 class Resources {
 public:
     template <class T>

@@ -170,7 +170,12 @@ void SceneBuilder::BuildInstance(const json& o, const std::string& ptr, SceneObj
         Fail(ptr + "/id", "an integer id not used before in this file");
     const json* path = Member(o, "template");
     if (!path->is_string()) Fail(ptr + "/template", "a template path");
-    auto* tmpl = dynamic_cast<Template*>(Resources::LoadAsset(path->get<std::string>(), reflect::Of<Template>()));
+    Template* tmpl = nullptr;
+    try {
+        tmpl = dynamic_cast<Template*>(Resources::LoadAsset(path->get<std::string>(), reflect::Of<Template>()));
+    } catch (const reflect::DataError& e) {  // the path itself was refused
+        Fail(ptr + "/template", e.expected);
+    }
     if (!tmpl) Fail(ptr + "/template", "an existing template (\"" + path->get<std::string>() + "\")");
     if (templateDepth >= kMaxTemplateDepth) Fail(ptr + "/template", "templates nested less than 32 deep (a cycle?)");
     SceneObject* p = ParentOf(o, ptr, parent);

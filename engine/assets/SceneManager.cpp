@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/assets/AssetFaults.h"
+#include "engine/assets/AssetPaths.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
@@ -42,6 +43,12 @@ const int frameEndSystem = Runtime::AddSystem(Phase::FrameEnd, [] { SceneManager
 
 fs::path SceneFile(const std::string& name) { return Resources::Root() / "Scenes" / (name + ".json"); }
 
+// A scene file that is there but does not count: a link to a file outside the assets.
+bool LeadsOutside(const std::string& name) {
+    std::error_code ec;
+    return fs::is_regular_file(SceneFile(name), ec) && !AssetPaths::Inside(Resources::Root(), SceneFile(name));
+}
+
 // The parser's message ends by quoting the token it stopped at, which may be the whole file.
 std::string ParseFault(const json::exception& e) {
     std::string what = e.what();
@@ -74,25 +81,23 @@ int SceneManager::BuildIndexOf(const std::string& name) {
     return -1;
 }
 
+// Only the plain form is a name ("./Course" is not), so one scene has one name.
 bool SceneManager::IsSceneName(const std::string& name) {
-    if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos) return false;
-    fs::path path(name);
-    if (path.is_absolute() || path.has_root_name()) return false;
-    for (const fs::path& part : path)
-        if (part == ".." || part == "." || part.empty()) return false;
-    return true;
+    auto below = AssetPaths::Below(name);
+    return below && below->generic_string() == name;
 }
 
 bool SceneManager::SceneExists(const std::string& name) {
     std::error_code ec;
-    return IsSceneName(name) && fs::is_regular_file(SceneFile(name), ec);
+    return IsSceneName(name) && fs::is_regular_file(SceneFile(name), ec) && !LeadsOutside(name);
 }
 
 Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
     if (!IsSceneName(name)) throw AssetError("'" + name + "' is not a scene name");
     std::string shown = "Scenes/" + name + ".json";
     ++S().loads;
-    if (!SceneExists(name)) throw AssetError(shown + ": no such scene");
+    if (!SceneExists(name))
+        throw AssetError(shown + (LeadsOutside(name) ? ": leads outside the assets folder" : ": no such scene"));
     json doc = ReadJson(SceneFile(name), shown);
     if (!S().firstLoadDone) Application::RunBeforeFirstSceneLoadHooks();
     if (!additive)
@@ -120,9 +125,10 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
 bool SceneManager::LoadScene(const std::string& name, bool additive) {
     if (!SceneExists(name)) {
         ++S().loads;
-        AssetFaults::Report(IsSceneName(name) ? "Scene '" + name + "' couldn't be loaded: there is no " +
-                                                    SceneFile(name).string()
-                                              : "Scene '" + name + "' couldn't be loaded: it is not a scene name");
+        std::string why = !IsSceneName(name)    ? "it is not a scene name"
+                          : LeadsOutside(name) ? SceneFile(name).string() + " leads outside the assets folder"
+                                               : "there is no " + SceneFile(name).string();
+        AssetFaults::Report("Scene '" + name + "' couldn't be loaded: " + why);
         return false;
     }
     if (Runtime::InFrame()) {

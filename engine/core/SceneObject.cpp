@@ -38,7 +38,12 @@ SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
     return o;
 }
 
-void SceneObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void SceneObject::SetLayer(int layer) {
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped == layer_) return;
+    layer_ = clamped;
+    if (transform_) transform_->ReportChange();
+}
 
 void SceneObject::SetLayerRecursive(int layer) {
     SetLayer(layer);
@@ -104,6 +109,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         transform_->SetLocalScale({safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y),
                                    safeDiv(scale.z, parentScale.z)});
     }
+    transform_->ReportChange();
     Runtime::ActiveChanged(*this, wasActive);
 }
 

@@ -18,6 +18,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
     if (p != localPosition_) {
         ++gPoses;
         ++localVersion_;
+        ReportChange();
     }
     localPosition_ = p;
     hasChanged = true;
@@ -28,6 +29,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     if (normalised != localRotation_) {
         ++gPoses;
         ++localVersion_;
+        ReportChange();
     }
     localRotation_ = normalised;
     hasChanged = true;
@@ -37,10 +39,13 @@ void Transform::SetLocalScale(const Vector3& s) {
     if (s != localScale_) {
         ++gPoses;
         ++localVersion_;
+        ReportChange();
     }
     localScale_ = s;
     hasChanged = true;
 }
+
+void Transform::SetChangeHook(ChangeHook hook) { changeHook_ = hook; }
 
 uint64_t Transform::PoseVersion() const {
     uint64_t sum = 0;

@@ -64,7 +64,18 @@ public:
     // cheap "did this move?" test of per-step consumers such as the physics world.
     uint64_t PoseVersion() const;
 
+    // Set by a consumer that must hear of changes at or above what it tracks (the physics
+    // world marks its resting colliders and their ancestors): a marked transform reports
+    // changes of its pose, parent or layer through the hook, so nothing has to poll it.
+    bool watched = false;
+    using ChangeHook = void (*)(Transform&);
+    static void SetChangeHook(ChangeHook hook);
+    void ReportChange() {
+        if (watched && changeHook_) changeHook_(*this);
+    }
+
 private:
+    static inline ChangeHook changeHook_ = nullptr;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};

@@ -5,12 +5,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine {
+
+namespace reflect {
+// Stored as the plain value; loading goes through the field so the world hears of it.
+template <class T>
+struct Codec<ColliderField<T>> {
+    static void Read(const Json& j, ColliderField<T>& out, LoadContext& ctx) {
+        T value = out.Get();
+        ReadValue(j, value, ctx);
+        out = value;
+    }
+    static void Write(const ColliderField<T>& v, Json& out, SaveContext& ctx) { WriteInto(v.Get(), out, ctx); }
+};
+}  // namespace reflect
 
 namespace {
 const auto regCollider = reflect::Register<Collider, Component>("engine.Collider")
@@ -56,9 +70,19 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
+void Collider::ShapeChanged() {
+    if (state_->registered && PhysicsWorld::Alive()) PhysicsWorld::Get().MarkDirty(*this);
+}
 void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this, true); }
 
-Rigidbody* Collider::AttachedRigidbody() const { return GetSceneObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::AttachedRigidbody() const {
+    const uint64_t version = Runtime::StructureVersion();
+    if (attachedVersion_ != version) {
+        attached_ = GetSceneObject().GetComponentInParent<Rigidbody>();
+        attachedVersion_ = version;
+    }
+    return attached_;
+}
 
 Bounds Collider::GetBounds() const {
     const ColliderState& s = *state_;
@@ -78,31 +102,31 @@ Bounds Collider::GetBounds() const {
 // ---- primitives ----------------------------------------------------------------------
 
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vector3& scale) const {
-    return std::make_unique<btSphereShape>(std::max(std::abs(radius) * MaxAbs(scale), kMinSize));
+    return std::make_unique<btSphereShape>(std::max(std::abs(radius.Get()) * MaxAbs(scale), kMinSize));
 }
 void SphereCollider::ShapeKey(std::vector<float>& out) const { out.push_back(radius); }
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale) const {
-    Vector3 h = glm::max(glm::abs(size * scale) * 0.5f, Vector3(kMinSize));
+    Vector3 h = glm::max(glm::abs(size.Get() * scale) * 0.5f, Vector3(kMinSize));
     auto shape = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
     // The default margin would round off small boxes; keep it inside the box.
     shape->setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.5f));
     return shape;
 }
-void BoxCollider::ShapeKey(std::vector<float>& out) const { Append(out, size); }
+void BoxCollider::ShapeKey(std::vector<float>& out) const { Append(out, size.Get()); }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vector3& scale) const {
-    int axis = std::clamp(direction, 0, 2);
+    int axis = std::clamp(direction.Get(), 0, 2);
     float along = std::abs(scale[axis]);
     float across = std::max(std::abs(scale[(axis + 1) % 3]), std::abs(scale[(axis + 2) % 3]));
-    float r = std::max(std::abs(radius) * across, kMinSize);
-    float cylinder = std::max(std::abs(height) * along - 2 * r, 0.f);
+    float r = std::max(std::abs(radius.Get()) * across, kMinSize);
+    float cylinder = std::max(std::abs(height.Get()) * along - 2 * r, 0.f);
     if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
     if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
     return std::make_unique<btCapsuleShape>(r, cylinder);
 }
 void CapsuleCollider::ShapeKey(std::vector<float>& out) const {
-    out.insert(out.end(), {radius, height, static_cast<float>(direction)});
+    out.insert(out.end(), {radius.Get(), height.Get(), static_cast<float>(direction.Get())});
 }
 
 // ---- mesh ----------------------------------------------------------------------------
@@ -111,6 +135,7 @@ void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<uint3
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     ++revision_;
+    ShapeChanged();
 }
 
 void MeshCollider::SetMesh(const Mesh& mesh) { SetTriangles(mesh.vertices, mesh.indices); }

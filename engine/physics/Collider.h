@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,7 +15,28 @@ class btCollisionShape;
 namespace engine {
 
 class Rigidbody;
+class Collider;
 struct ColliderState;
+
+// A value the collider's simulated shape depends on. Setting it tells the world, which
+// then looks at this collider again at its next step instead of checking every resting
+// collider at every step. Reads like the value itself.
+template <class T>
+class ColliderField {
+public:
+    ColliderField(Collider& owner, T value) : owner_(owner), value_(std::move(value)) {}
+    ColliderField(const ColliderField&) = delete;
+    ColliderField& operator=(const ColliderField& other) { return *this = other.value_; }
+    ColliderField& operator=(const T& value);
+
+    operator const T&() const { return value_; }
+    const T& Get() const { return value_; }
+    const T* operator->() const { return &value_; }
+
+private:
+    Collider& owner_;
+    T value_;
+};
 
 // Base of every collider. Registered with the world while enabled and active; a collider
 // switched off or deactivated ends its contacts with Exit calls at once. Shapes are sized
@@ -24,7 +46,7 @@ public:
     Collider();
     ~Collider() override;
 
-    bool isTrigger = false;
+    ColliderField<bool> isTrigger{*this, false};
     Ref<PhysicMaterial> sharedMaterial;
 
     bool Enabled() const { return IsEnabled(); }
@@ -45,15 +67,31 @@ public:
     virtual Vector3 LocalCenter() const { return Vector3(0); }
 
     ColliderState& State() const { return *state_; }
+    // Tells the world a value its shape depends on changed.
+    void ShapeChanged();
+    // True where the shape follows data the collider cannot watch (a shared mesh), so the
+    // world checks it at every step.
+    virtual bool ShapeFollowsOutsideData() const { return false; }
 
 private:
     std::unique_ptr<ColliderState> state_;
+    // The body found last and the hierarchy version it was found under: contacts ask for
+    // it several times per step, and only a change of the hierarchy can change the answer.
+    mutable Rigidbody* attached_ = nullptr;
+    mutable uint64_t attachedVersion_ = 0;
 };
+
+template <class T>
+ColliderField<T>& ColliderField<T>::operator=(const T& value) {
+    value_ = value;
+    owner_.ShapeChanged();
+    return *this;
+}
 
 class SphereCollider : public Collider {
 public:
-    Vector3 center{0};
-    float radius = 0.5f;
+    ColliderField<Vector3> center{*this, Vector3(0)};
+    ColliderField<float> radius{*this, 0.5f};
     std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) const override;
     void ShapeKey(std::vector<float>& out) const override;
     Vector3 LocalCenter() const override { return center; }
@@ -61,8 +99,8 @@ public:
 
 class BoxCollider : public Collider {
 public:
-    Vector3 center{0};
-    Vector3 size{1, 1, 1};
+    ColliderField<Vector3> center{*this, Vector3(0)};
+    ColliderField<Vector3> size{*this, Vector3(1, 1, 1)};
     std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) const override;
     void ShapeKey(std::vector<float>& out) const override;
     Vector3 LocalCenter() const override { return center; }
@@ -71,10 +109,10 @@ public:
 // direction: 0 = x, 1 = y, 2 = z; height includes both caps.
 class CapsuleCollider : public Collider {
 public:
-    Vector3 center{0};
-    float radius = 0.5f;
-    float height = 2.f;
-    int direction = 1;
+    ColliderField<Vector3> center{*this, Vector3(0)};
+    ColliderField<float> radius{*this, 0.5f};
+    ColliderField<float> height{*this, 2.f};
+    ColliderField<int> direction{*this, 1};
     std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) const override;
     void ShapeKey(std::vector<float>& out) const override;
     Vector3 LocalCenter() const override { return center; }
@@ -96,6 +134,7 @@ public:
 
     std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) const override;
     void ShapeKey(std::vector<float>& out) const override;
+    bool ShapeFollowsOutsideData() const override { return true; }
 
 private:
     void Source(const std::vector<Vector3>*& vertices, const std::vector<uint32_t>*& indices) const;

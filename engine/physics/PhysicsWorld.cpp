@@ -1,7 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
@@ -82,15 +84,40 @@ float DampingOf(float drag) {
     return std::clamp(1.f - std::pow(1.f + drag * dt, -1.f / dt), 0.f, 1.f);
 }
 
+// Who hears of a contact, taken before the first call: a callback may add or destroy
+// components. Held on the stack for the usual handful, since this runs for every pair at
+// every step.
+class Receivers {
+public:
+    void Add(const SceneObject& o) {
+        for (auto& comp : o.Components()) {
+            if (count_ < kInline) inline_[count_] = comp.get();
+            else more_.emplace_back(comp.get());
+            ++count_;
+        }
+    }
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (size_t i = 0; i < count_; ++i) {
+            const Ref<Component>& t = i < kInline ? inline_[i] : more_[i - kInline];
+            if (Component* comp = t.Get(); comp && comp->IsActiveAndEnabled()) fn(*comp);
+        }
+    }
+
+private:
+    static constexpr size_t kInline = 16;
+    std::array<Ref<Component>, kInline> inline_;
+    std::vector<Ref<Component>> more_;
+    size_t count_ = 0;
+};
+
 template <class Fn>
 void ForReceivers(Collider& c, Fn&& fn) {
-    std::vector<Ref<Component>> targets;
-    for (auto& comp : c.GetSceneObject().Components()) targets.emplace_back(comp.get());
+    Receivers targets;
+    targets.Add(c.GetSceneObject());
     Rigidbody* rb = c.AttachedRigidbody();
-    if (rb && &rb->GetSceneObject() != &c.GetSceneObject())
-        for (auto& comp : rb->GetSceneObject().Components()) targets.emplace_back(comp.get());
-    for (auto& t : targets)
-        if (Component* comp = t.Get(); comp && comp->IsActiveAndEnabled()) fn(*comp);
+    if (rb && &rb->GetSceneObject() != &c.GetSceneObject()) targets.Add(rb->GetSceneObject());
+    targets.ForEach(fn);
 }
 
 }  // namespace
@@ -115,6 +142,7 @@ PhysicsWorld::PhysicsWorld() {
     // Every pose we hand over comes with its own AABB update, so Bullet need not redo the
     // boxes of objects nothing moved (all the statics) at every step.
     world_->setForceUpdateAllAabbs(false);
+    Transform::SetChangeHook(&PhysicsWorld::TransformChanged);
     filter_ = std::make_unique<LayerFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     gContactAddedCallback = &CombineMaterials;
@@ -169,7 +197,9 @@ void PhysicsWorld::Add(Collider& c) {
     if (s.registered) return;
     s.registered = true;
     s.posed = false;
+    s.order = nextOrder_++;
     colliders_.push_back(&c);
+    MarkDirty(c);
     // The owning body picks the collider up at its next sync.
     if (Rigidbody* rb = c.AttachedRigidbody()) rb->State().compoundDirty = true;
 }
@@ -179,6 +209,9 @@ void PhysicsWorld::Remove(Collider& c, bool withEvents) {
     if (!s.registered) return;
     s.registered = false;
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    if (s.dirty) dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), &c), dirty_.end());
+    if (s.everyStep) everyStepStale_ = true;
+    s.dirty = s.everyStep = false;
     if (s.object) {
         world_->removeCollisionObject(s.object.get());
         s.object.reset();
@@ -214,6 +247,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     ++bodiesVersion_;
     // Colliders that were static until now move into the body at the next sync.
     for (auto* c : colliders_) c->State().key.clear();
+    MarkAllDirty();
 }
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
@@ -229,9 +263,68 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
         if (s.tag.rigidbody == &rb) s.tag.rigidbody = nullptr;
         s.key.clear();
     }
+    MarkAllDirty();
     b.children.clear();
     b.compound.reset();
     b.body->setCollisionShape(b.empty.get());
+}
+
+void PhysicsWorld::MarkDirty(Collider& c) {
+    auto& s = c.State();
+    if (!s.registered || s.dirty) return;
+    s.dirty = true;
+    dirty_.push_back(&c);
+}
+
+void PhysicsWorld::MarkAllDirty() {
+    for (auto* c : colliders_) MarkDirty(*c);
+}
+
+// Only marked objects can have resting colliders at or below them, so the walk stops at
+// the first unmarked one.
+void PhysicsWorld::MarkSubtreeDirty(SceneObject& o) {
+    if (!o.GetTransform().watched) return;
+    for (auto& comp : o.Components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) MarkDirty(*c);
+    for (size_t i = 0, n = o.ChildCount(); i < n; ++i) MarkSubtreeDirty(*o.Child(i));
+}
+
+// Stays installed for the process: marks outlive a world, and without one nothing listens.
+void PhysicsWorld::TransformChanged(Transform& t) {
+    if (Slot()) Slot()->MarkSubtreeDirty(t.GetSceneObject());
+}
+
+// A resting collider hears of changes above it through its ancestors' marks. The whole
+// chain, every time: a marked object may just have moved under an unmarked parent.
+void PhysicsWorld::Watch(Transform& t) {
+    for (Transform* p = &t; p; p = p->Parent()) p->watched = true;
+}
+
+void PhysicsWorld::NoteEveryStep(ColliderState& s) {
+    bool every = s.body || s.tag.rigidbody || s.owner.ShapeFollowsOutsideData();
+    if (!every) Watch(s.owner.GetTransform());
+    if (every == s.everyStep) return;
+    s.everyStep = every;
+    everyStepStale_ = true;
+}
+
+// The step's colliders in registration order, the order a full pass over all of them
+// would have reached the simulation in.
+void PhysicsWorld::GatherColliders() {
+    if (everyStepStale_) {
+        everyStepStale_ = false;
+        everyStep_.clear();
+        for (auto* c : colliders_)
+            if (c->State().everyStep) everyStep_.push_back(c);
+    }
+    auto byOrder = [](const Collider* a, const Collider* b) { return a->State().order < b->State().order; };
+    std::sort(dirty_.begin(), dirty_.end(), byOrder);
+    syncColliders_.clear();
+    std::merge(everyStep_.begin(), everyStep_.end(), dirty_.begin(), dirty_.end(), std::back_inserter(syncColliders_),
+               byOrder);
+    syncColliders_.erase(std::unique(syncColliders_.begin(), syncColliders_.end()), syncColliders_.end());
+    for (auto* c : dirty_) c->State().dirty = false;
+    dirty_.clear();
 }
 
 void PhysicsWorld::AddBodyToWorld(BodyState& b) {
@@ -295,14 +388,16 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
     Rigidbody* rb = c.AttachedRigidbody();
     if (rb && !rb->State().registered) rb = nullptr;
     Vector3 scale = SafeScale(t.LossyScale());
-    std::vector<float> key;
+    // Colliders on a moving body come here at every step: the key is built in place.
+    std::vector<float>& key = s.scratch;
+    key.clear();
     c.ShapeKey(key);
     key.insert(key.end(), {scale.x, scale.y, scale.z, c.isTrigger ? 1.f : 0.f, rb ? 1.f : 0.f});
     bool rebuilt = key != s.key || !s.shape;
     if (rebuilt) {
         if (s.shape) retired_.push_back(std::move(s.shape));
         s.shape = c.BuildShape(scale);
-        s.key = std::move(key);
+        s.key = key;
     }
     Vector3 pos = t.TransformPoint(c.LocalCenter());
     Quaternion rot = t.Rotation();
@@ -501,8 +596,11 @@ void PhysicsWorld::Push() {
     // Bodies first, so colliders measure their offsets from where the body now stands.
     syncBodies_.assign(bodies_.begin(), bodies_.end());
     for (auto* rb : syncBodies_) SyncBody(rb->State());
-    syncColliders_.assign(colliders_.begin(), colliders_.end());
-    for (auto* c : syncColliders_) SyncCollider(c->State());
+    GatherColliders();
+    for (auto* c : syncColliders_) {
+        SyncCollider(c->State());
+        NoteEveryStep(c->State());
+    }
     for (auto* rb : syncBodies_)
         if (rb->State().compoundDirty) RebuildCompound(rb->State());
     retired_.clear();
@@ -576,6 +674,7 @@ std::map<PhysicsWorld::Key, PhysicsWorld::Pair> PhysicsWorld::Collect() {
 void PhysicsWorld::Diff(std::map<Key, Pair> now) {
     // Snapshot of what to say, built before any callback can change the world.
     std::vector<std::pair<Pair, int>> events;
+    events.reserve(current_.size() + now.size());
     for (auto& [key, p] : current_) {
         if (now.count(key)) continue;
         // A rolling ball's contact point is dropped and re-made in the next step; a contact
@@ -617,6 +716,7 @@ void PhysicsWorld::Deliver(const Pair& p, int phase) {
         Vector3 v0 = mine && mine->State().registered ? mine->State().preStepVelocity : Vector3(0);
         Vector3 v1 = col.rigidbody && col.rigidbody->State().registered ? col.rigidbody->State().preStepVelocity : Vector3(0);
         col.relativeVelocity = v0 - v1;
+        col.contacts.reserve(p.contacts.size());
         for (auto cp : p.contacts) {
             if (flip) cp.normal = -cp.normal;
             col.contacts.push_back(cp);

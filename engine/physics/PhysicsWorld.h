@@ -30,6 +30,12 @@ struct ColliderState {
     explicit ColliderState(Collider& c) : owner(c) {}
     Collider& owner;
     bool registered = false;
+    // Order of registration: colliders reach the simulation in it, whichever of them changed.
+    uint64_t order = 0;
+    // Waiting in the world's list of colliders to look at in the next step.
+    bool dirty = false;
+    // Looked at in every step: it rides on a body, or its shape follows outside data.
+    bool everyStep = false;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> key;
     // Triggers and colliders without a body get an object of their own.
@@ -92,6 +98,9 @@ public:
     void Add(Rigidbody& rb);
     void Remove(Rigidbody& rb);
 
+    // The collider changed in a way its next step must see (shape values, pose, parent,
+    // layer). Resting colliders are looked at only after this.
+    void MarkDirty(Collider& c);
     // Applies edited fields of one body now (its methods call this first).
     void SyncFields(BodyState& b);
     void Push();
@@ -117,6 +126,12 @@ private:
     };
     using Key = std::pair<int, int>;
 
+    void MarkAllDirty();
+    void MarkSubtreeDirty(SceneObject& o);
+    void GatherColliders();
+    void NoteEveryStep(ColliderState& s);
+    static void Watch(Transform& t);
+    static void TransformChanged(Transform& t);
     void SyncCollider(ColliderState& c);
     bool Unchanged(ColliderState& s);
     void NoteSynced(ColliderState& s);
@@ -141,6 +156,12 @@ private:
     uint64_t bodiesVersion_ = 1;
     // The step's working copies of the lists (a callback may change the lists themselves).
     std::vector<Collider*> syncColliders_;
+    // What the next step looks at besides the bodies: colliders marked dirty since the last
+    // step, and those looked at in every step (in registration order, rebuilt when stale).
+    std::vector<Collider*> dirty_;
+    std::vector<Collider*> everyStep_;
+    bool everyStepStale_ = false;
+    uint64_t nextOrder_ = 0;
     std::vector<Rigidbody*> syncBodies_;
     std::vector<std::unique_ptr<btCollisionShape>> retired_;
     std::vector<std::unique_ptr<btCollisionObject>> retiredObjects_;

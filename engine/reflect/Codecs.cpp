@@ -186,7 +186,13 @@ Object* ResolveObject(const Json& j, LoadContext& ctx, const TypeInfo* expected)
         if (auto it = j.find("asset"); it != j.end()) {
             if (!it->is_string()) throw DataError("/asset", "an asset path");
             if (!ctx.resolveAsset) Fail("no asset reference here");
-            Object* o = ctx.resolveAsset(it->get<std::string>(), expected);
+            Object* o = nullptr;
+            try {
+                o = ctx.resolveAsset(it->get<std::string>(), expected);
+            } catch (DataError& e) {  // the path itself was refused
+                Prefix(e, "asset");
+                throw;
+            }
             if (!o) throw DataError("/asset", "an existing asset (there is no \"" + it->get<std::string>() + "\")");
             return o;
         }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -212,16 +213,34 @@ template <class S>
 struct HasDescribe<S, std::void_t<decltype(S::template Describe<StructReader<S>>(std::declval<StructReader<S>&>()))>>
     : std::true_type {};
 
+// A struct that has `void OnAfterDeserialize()` hears of every read of its fields, so it can
+// mend values an older file left out.
 template <class S>
 struct Codec<S, std::enable_if_t<HasDescribe<S>::value>> {
     static void Read(const Json& j, S& s, LoadContext& ctx) {
         if (!io::IsObject(j)) Fail("an object");
         StructReader<S> r(j, s, ctx);
         S::Describe(r);
+        if constexpr (requires { s.OnAfterDeserialize(); }) s.OnAfterDeserialize();
     }
     static void Write(const S& s, Json& out, SaveContext& ctx) {
         StructWriter<S> w(s, out, ctx);
         S::Describe(w);
+    }
+};
+
+// A shared struct, for values whose identity matters to their users: read into the one held
+// (made when missing), null for a JSON null.
+template <class S>
+struct Codec<std::shared_ptr<S>, std::enable_if_t<HasDescribe<S>::value>> {
+    static void Read(const Json& j, std::shared_ptr<S>& p, LoadContext& ctx) {
+        if (io::IsNull(j)) return p.reset();
+        if (!p) p = std::make_shared<S>();
+        Codec<S>::Read(j, *p, ctx);
+    }
+    static void Write(const std::shared_ptr<S>& p, Json& out, SaveContext& ctx) {
+        if (p) Codec<S>::Write(*p, out, ctx);
+        else io::SetNull(out);
     }
 };
 

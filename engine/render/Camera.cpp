@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/UiBatch.h"
 
 namespace engine {
@@ -63,6 +64,23 @@ void SortDraws(std::vector<DrawItem>& items) {
     });
 }
 
+// A renderer that grew a texture (a text mesh making room in its glyph atlas) moved the
+// uv of meshes collected before it, so those are collected again; the second pass finds
+// its glyphs placed.
+std::vector<DrawItem> CollectItems(const Camera& cam) {
+    std::vector<DrawItem> items;
+    for (int pass = 0; pass < 2; ++pass) {
+        const uint64_t growths = Texture2D::GrowthCount();
+        items.clear();
+        for (Renderer* r : FindObjectsOfType<Renderer>()) {
+            if (!r->Enabled() || !cam.SeesLayer(r->GetSceneObject().Layer())) continue;
+            r->CollectDraws(cam, items);
+        }
+        if (Texture2D::GrowthCount() == growths) break;
+    }
+    return items;
+}
+
 void DrawScene(const Camera& cam, RenderTexture* target) {
     RenderBackend& backend = Graphics::Backend();
     backend.SetTarget(target);
@@ -71,11 +89,7 @@ void DrawScene(const Camera& cam, RenderTexture* target) {
     if (colour || depth) backend.Clear(colour, depth, cam.backgroundColor);
     backend.SetView(MakeView(cam));
 
-    std::vector<DrawItem> items;
-    for (Renderer* r : FindObjectsOfType<Renderer>()) {
-        if (!r->Enabled() || !cam.SeesLayer(r->GetSceneObject().Layer())) continue;
-        r->CollectDraws(cam, items);
-    }
+    std::vector<DrawItem> items = CollectItems(cam);
     const Vector3 eye = cam.GetTransform().Position();
     for (size_t i = 0; i < items.size(); ++i) {
         items[i].order = static_cast<int>(i);

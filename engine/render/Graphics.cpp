@@ -67,7 +67,11 @@ void Graphics::RenderFrame() {
     RenderBackend& backend = Backend();
     backend.BeginFrame();
     UiBatch::Collect();
+    const uint64_t growths = Texture2D::GrowthCount();
     for (Camera* cam : Camera::AllCameras()) cam->Render();
+    // A text mesh that grew a glyph atlas the screen's UI draws from moved the uv of its
+    // quads: they are made again before the overlays draw.
+    if (Texture2D::GrowthCount() != growths) UiBatch::Collect();
     backend.SetTarget(nullptr);
     const float w = static_cast<float>(std::max(1, Screen::Width())), h = static_cast<float>(std::max(1, Screen::Height()));
     const Matrix4 pixels = glm::ortho(0.f, w, 0.f, h, -1.f, 1.f);

@@ -1,10 +1,14 @@
 #include "engine/render/Offscreen.h"
 
+#include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <fstream>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Screen.h"
@@ -36,8 +40,10 @@ void Teardown() {
     eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (s.surface != EGL_NO_SURFACE) eglDestroySurface(s.display, s.surface);
     if (s.context != EGL_NO_CONTEXT) eglDestroyContext(s.display, s.context);
-    // The display stays initialised: it is one per process anyway, and terminating it
-    // unloads the driver, which drops memory the driver still owned (leak checkers flag it).
+    // Terminating the display stops and joins the driver's threads (a software rasteriser
+    // keeps one per core), so none is left running when the process exits.
+    eglTerminate(s.display);
+    eglReleaseThread();
     s = EglState{};
 }
 
@@ -50,7 +56,26 @@ bool HasExtension(const char* list, const char* name) {
     return all.find(std::string(" ") + name + " ") != std::string::npos;
 }
 
-EGLDisplay OpenDisplay() {
+std::set<std::string> LoadedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// Terminating a display also unloads the driver it loaded, and memory the driver still held
+// then reads as leaked; reloading it at every open is slow besides. What the first display
+// loaded stays loaded for the life of the process.
+void KeepLoadedSince(const std::set<std::string>& before) {
+    for (const std::string& name : LoadedObjects())
+        if (!before.count(name)) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+EGLDisplay InitialiseDisplay() {
     const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (HasExtension(clientExts, "EGL_MESA_platform_surfaceless")) {
         EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -61,8 +86,21 @@ EGLDisplay OpenDisplay() {
     return EGL_NO_DISPLAY;
 }
 
+EGLDisplay OpenDisplay() {
+    static bool kept = false;
+    std::set<std::string> before = kept ? std::set<std::string>{} : LoadedObjects();
+    EGLDisplay display = InitialiseDisplay();
+    if (!kept && display != EGL_NO_DISPLAY) {
+        KeepLoadedSince(before);
+        kept = true;
+    }
+    return display;
+}
+
 Error Fail(const std::string& why) {
-    S() = EglState{};
+    EglState& s = S();
+    if (s.display != EGL_NO_DISPLAY) eglTerminate(s.display);
+    s = EglState{};
     return Error{why};
 }
 

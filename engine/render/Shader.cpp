@@ -1,8 +1,11 @@
 #include "engine/render/Shader.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
+#include <system_error>
 
+#include "engine/assets/AssetPaths.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Files.h"
@@ -33,6 +36,17 @@ bool ReadSource(const std::filesystem::path& file, std::string& out) {
     return text.has_value();
 }
 
+// A shader's name comes from a material's data, so its files must lie inside the assets.
+bool Confined(const std::string& name, const std::filesystem::path& dir) {
+    if (!AssetPaths::IsBelow(name)) return false;
+    for (const char* ext : {".vert", ".frag"}) {
+        std::error_code ec;
+        std::filesystem::path file = dir / (name + ext);
+        if (std::filesystem::exists(file, ec) && !AssetPaths::Inside(Resources::Root(), file)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Shader* Shader::Find(const std::string& name) {
@@ -41,6 +55,11 @@ Shader* Shader::Find(const std::string& name) {
     if (s.missing.count(name)) return nullptr;
     auto shader = std::make_unique<Shader>();
     auto dir = Resources::Root() / "Shaders";
+    if (!Confined(name, dir)) {
+        s.missing.insert(name);
+        Debug::LogError("Shader '" + name + "' is not loaded: it leads outside " + dir.string());
+        return nullptr;
+    }
     if (!ReadSource(dir / (name + ".vert"), shader->vertex_) ||
         !ReadSource(dir / (name + ".frag"), shader->fragment_)) {
         s.missing.insert(name);

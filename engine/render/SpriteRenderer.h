@@ -6,6 +6,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/text/TextAnchor.h"
 
 namespace engine {
 
@@ -28,7 +29,6 @@ private:
     std::unique_ptr<Material> material_;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 enum class TextAlignment { Left, Center, Right };
 
 // One laid-out glyph: its rect in pixels at the asked size (pen origin at 0, y up) and its
@@ -57,6 +57,8 @@ public:
     TextAlignment alignment = TextAlignment::Left;
 
     void CollectDraws(const Camera& camera, std::vector<DrawItem>& out) override;
+    // The glyph quads of the last frame that drew the text (null before one).
+    const Mesh* GlyphMesh() const { return mesh_.get(); }
 
 private:
     bool BuildGlyphMesh();

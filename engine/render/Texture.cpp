@@ -81,6 +81,8 @@ Pool& ThePool() {
 
 StaticReset poolReset([] { ThePool() = Pool{}; });
 
+uint64_t gGrowths = 0;
+
 }  // namespace
 
 PixelBlock PixelBlock::Union(const PixelBlock& o) const {
@@ -239,6 +241,24 @@ bool Texture2D::Rescale(int width, int height) {
     ChangedWhole();
     return true;
 }
+
+bool Texture2D::Grow(int width, int height) {
+    if (!readable_ || width < width_ || height < height_ || width > kMaxTextureSide || height > kMaxTextureSide)
+        return false;
+    if (width == width_ && height == height_) return true;
+    std::vector<uint8_t> grown(static_cast<size_t>(width) * height * 4, 0);
+    const size_t oldStride = static_cast<size_t>(width_) * 4, newStride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(grown.data() + y * newStride, pixels_.data() + y * oldStride, oldStride);
+    pixels_ = std::move(grown);
+    width_ = width;
+    height_ = height;
+    ChangedWhole();
+    ++gGrowths;
+    return true;
+}
+
+uint64_t Texture2D::GrowthCount() { return gGrowths; }
 
 void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
     int w = static_cast<int>(source.width), h = static_cast<int>(source.height);

@@ -105,6 +105,14 @@ public:
     bool Resize(int width, int height);
     // New size with the old image resampled into it.
     bool Rescale(int width, int height);
+    // A size no smaller on either side, every pixel kept where it was (counted from the
+    // bottom-left) and the new area transparent: how a glyph atlas makes room. The whole
+    // image goes up again. False (nothing changed) when it would shrink, exceed the largest
+    // texture or the pixels are gone.
+    bool Grow(int width, int height);
+    // How many times any texture grew. A growth moves every uv into that texture, so whoever
+    // made quads before it (the UI batch of a frame) makes them again.
+    static uint64_t GrowthCount();
 
     // Copies a block of the active render target (or the back buffer) into this texture.
     void ReadPixels(const Rect& source, int destX, int destY);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Statics.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -56,8 +57,16 @@ int UiBatch::AddCollector(std::function<void()> collector) {
 void UiBatch::RemoveCollector(int id) { Collectors().erase(id); }
 
 void UiBatch::Collect() {
-    Clear();
-    for (auto& [id, fn] : Collectors()) fn();
+    // A collector that grew a texture (a glyph atlas making room) moved every uv into it,
+    // those of quads it made earlier in the pass included, so the pass is made again. The
+    // next pass finds its glyphs placed and grows nothing; the bound only guards the frame.
+    constexpr int kPasses = 3;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const uint64_t growths = Texture2D::GrowthCount();
+        Clear();
+        for (auto& [id, fn] : Collectors()) fn();
+        if (Texture2D::GrowthCount() == growths) return;
+    }
 }
 
 }  // namespace engine

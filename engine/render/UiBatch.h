@@ -49,7 +49,8 @@ public:
     // Collectors survive static resets, like runtime systems: register them once.
     static int AddCollector(std::function<void()> collector);
     static void RemoveCollector(int id);
-    // Clears and refills the batch (the renderer calls this once per frame).
+    // Clears and refills the batch (the renderer calls this once per frame); refills it
+    // again when a collector grew a texture on the way.
     static void Collect();
 };
 

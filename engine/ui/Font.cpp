@@ -2,11 +2,11 @@
 
 #include <stb/stb_truetype.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <unordered_map>
 
 #include "engine/core/Statics.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/text/MappedFile.h"
 
 namespace engine {
 
@@ -15,7 +15,6 @@ const char* kLatin[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr
                         "/usr/share/fonts/dejavu/DejaVuSans.ttf"};
 const char* kCjk[] = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
                       "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc"};
-constexpr int kAtlas = 1024;
 
 // Decodes one code point; bad bytes read as U+FFFD and advance one byte.
 unsigned NextCodepoint(const std::string& s, size_t& i) {
@@ -28,6 +27,8 @@ unsigned NextCodepoint(const std::string& s, size_t& i) {
     return cp;
 }
 
+uint64_t GlyphKey(unsigned cp, int size) { return static_cast<uint64_t>(static_cast<uint32_t>(size)) << 32 | cp; }
+
 std::unique_ptr<Font> gDefault;
 bool gLooked = false;
 StaticReset reset([] { gDefault.reset(); gLooked = false; });
@@ -35,62 +36,55 @@ StaticReset reset([] { gDefault.reset(); gLooked = false; });
 
 struct Font::Impl {
     struct Face {
-        std::vector<unsigned char> data;
+        text::MappedFile file;
         stbtt_fontinfo info;
     };
+    // A glyph's place in the atlas (in pixels, as the uv changes when the atlas grows) and
+    // its metrics; `drawn` is false for glyphs no face has, remembered so that every later
+    // use skips them without searching the faces again.
     struct Glyph {
-        Rect uv;
-        float x0, y0, w, h, advance;
-    };
-    struct Sheet {
-        std::unique_ptr<Texture2D> texture;
-        std::map<unsigned, Glyph> glyphs;
-        int penX = 1, penY = 1, rowH = 0;
+        PixelBlock block;
+        float x0 = 0, y0 = 0, advance = 0;
+        bool drawn = false;
     };
     std::vector<std::unique_ptr<Face>> faces;
-    std::map<int, Sheet> sheets;
+    std::unique_ptr<text::GlyphAtlas> atlas;
+    std::unordered_map<uint64_t, Glyph> glyphs;
 
-    Sheet& SheetFor(int size) {
-        Sheet& s = sheets[size];
-        if (!s.texture) {
-            s.texture = std::make_unique<Texture2D>(kAtlas, kAtlas);  // starts transparent
-            s.texture->SetName("Font atlas " + std::to_string(size));
-        }
-        return s;
+    text::GlyphAtlas& TheAtlas() {
+        if (!atlas) atlas = std::make_unique<text::GlyphAtlas>("Font atlas");
+        return *atlas;
     }
+
+    // Null for a glyph that takes no room in a line: one no face has, or one the full atlas
+    // has no room for (tried again next time, in case the atlas is larger by then).
     const Glyph* GlyphFor(unsigned cp, int size) {
-        Sheet& s = SheetFor(size);
-        if (auto it = s.glyphs.find(cp); it != s.glyphs.end()) return &it->second;
+        const uint64_t key = GlyphKey(cp, size);
+        if (auto it = glyphs.find(key); it != glyphs.end()) return it->second.drawn ? &it->second : nullptr;
         for (auto& f : faces) {
             int index = stbtt_FindGlyphIndex(&f->info, static_cast<int>(cp));
             if (index == 0) continue;
-            float scale = stbtt_ScaleForPixelHeight(&f->info, static_cast<float>(size));
-            int adv, lsb, x0, y0, x1, y1;
-            stbtt_GetGlyphHMetrics(&f->info, index, &adv, &lsb);
-            stbtt_GetGlyphBitmapBox(&f->info, index, scale, scale, &x0, &y0, &x1, &y1);
-            int w = x1 - x0, h = y1 - y0;
-            if (s.penX + w + 1 > kAtlas) { s.penX = 1; s.penY += s.rowH + 1; s.rowH = 0; }
-            if (s.penY + h + 1 > kAtlas) return nullptr;  // atlas full: the glyph is skipped
-            std::vector<unsigned char> bmp(static_cast<size_t>(std::max(1, w * h)));
-            if (w > 0 && h > 0) stbtt_MakeGlyphBitmap(&f->info, bmp.data(), w, h, w, scale, scale, index);
-            // Only the glyph's own block is written: the atlas sends the blocks of a frame's
-            // new glyphs to the GPU together when it is next drawn.
-            if (w > 0 && h > 0) {
-                std::vector<uint8_t> block(static_cast<size_t>(w) * h * 4, 255);
-                // The atlas stores rows bottom-up; glyph bitmaps come top-down.
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        block[(static_cast<size_t>(h - 1 - y) * w + x) * 4 + 3] = bmp[static_cast<size_t>(y * w + x)];
-                s.texture->WriteBlock({s.penX, s.penY, w, h}, block);
-            }
-            Glyph g{{static_cast<float>(s.penX) / kAtlas, static_cast<float>(s.penY) / kAtlas, static_cast<float>(w) / kAtlas,
-                     static_cast<float>(h) / kAtlas},
-                    static_cast<float>(x0), static_cast<float>(-y1), static_cast<float>(w), static_cast<float>(h), adv * scale};
-            s.penX += w + 1;
-            s.rowH = std::max(s.rowH, h);
-            return &(s.glyphs[cp] = g);
+            auto g = Rasterise(*f, index, size);
+            return g ? &(glyphs[key] = *g) : nullptr;
         }
+        glyphs[key] = Glyph{};
         return nullptr;
+    }
+
+    std::optional<Glyph> Rasterise(Face& f, int index, int size) {
+        float scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(size));
+        int adv, lsb, x0, y0, x1, y1;
+        stbtt_GetGlyphHMetrics(&f.info, index, &adv, &lsb);
+        stbtt_GetGlyphBitmapBox(&f.info, index, scale, scale, &x0, &y0, &x1, &y1);
+        const int w = x1 - x0, h = y1 - y0;
+        Glyph g{{0, 0, std::max(w, 0), std::max(h, 0)}, static_cast<float>(x0), static_cast<float>(-y1), adv * scale, true};
+        if (w <= 0 || h <= 0) return g;
+        std::vector<unsigned char> bmp(static_cast<size_t>(w) * h);
+        stbtt_MakeGlyphBitmap(&f.info, bmp.data(), w, h, w, scale, scale, index);
+        std::optional<PixelBlock> at = TheAtlas().Add(w, h, bmp);
+        if (!at) return std::nullopt;
+        g.block = *at;
+        return g;
     }
 };
 
@@ -108,25 +102,26 @@ Font* Font::Default() {
     return gDefault.get();
 }
 
-bool Font::AddFace(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    auto face = std::make_unique<Impl::Face>();
-    // One read of the whole file: the CJK collection is tens of megabytes.
-    in.seekg(0, std::ios::end);
-    face->data.resize(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(face->data.data()), static_cast<std::streamsize>(face->data.size()));
-    if (!in || face->data.empty()) return false;
-    int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) return false;
+Result<> Font::AddFace(const std::string& path) {
+    auto file = text::MappedFile::Open(path);
+    if (!file) return Error{file.ErrorMessage()};
+    auto face = std::make_unique<Impl::Face>(Impl::Face{std::move(*file), {}});
+    const std::span<const unsigned char> bytes = face->file.Bytes();
+    // The font's own offsets are trusted once its header checks out: the candidates are the
+    // system's installed fonts.
+    constexpr size_t kSmallestHeader = 12;
+    int offset = bytes.size() < kSmallestHeader ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+    if (offset < 0 || static_cast<size_t>(offset) >= bytes.size() || !stbtt_InitFont(&face->info, bytes.data(), offset))
+        return Error{"'" + path + "' is not a font file"};
     impl_->faces.push_back(std::move(face));
-    return true;
+    // Characters no face had may be in this one.
+    std::erase_if(impl_->glyphs, [](const auto& entry) { return !entry.second.drawn; });
+    return {};
 }
 
 size_t Font::FaceCount() const { return impl_->faces.size(); }
 
-Texture2D* Font::Atlas(int pixelSize) { return impl_->SheetFor(pixelSize).texture.get(); }
+Texture2D* Font::Atlas() { return &impl_->TheAtlas().Texture(); }
 
 float Font::Ascent(int pixelSize) const {
     if (impl_->faces.empty()) return 0;
@@ -138,14 +133,21 @@ float Font::Ascent(int pixelSize) const {
 
 std::vector<GlyphQuad> Font::LayoutLine(const std::string& utf8, int pixelSize, float& advance) {
     std::vector<GlyphQuad> out;
+    std::vector<PixelBlock> blocks;
     float pen = 0;
     for (size_t i = 0; i < utf8.size();) {
         unsigned cp = NextCodepoint(utf8, i);
         const Impl::Glyph* g = impl_->GlyphFor(cp, pixelSize);
         if (!g) continue;
-        if (g->w > 0 && g->h > 0) out.push_back({{pen + g->x0, g->y0, g->w, g->h}, g->uv});
+        const float w = static_cast<float>(g->block.width), h = static_cast<float>(g->block.height);
+        if (w > 0 && h > 0) {
+            out.push_back({{pen + g->x0, g->y0, w, h}, {}});
+            blocks.push_back(g->block);
+        }
         pen += g->advance;
     }
+    // A later glyph of the line may have grown the atlas: the uv come from its final size.
+    for (size_t k = 0; k < out.size(); ++k) out[k].uv = impl_->TheAtlas().Uv(blocks[k]);
     advance = pen;
     return out;
 }

@@ -3,13 +3,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/text/TextAnchor.h"
 
 namespace engine {
 
 class RectTransform;
-
-// Nine alignments, upper row first.
-enum class TextAnchor { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 struct RectOffset {
     int left = 0, right = 0, top = 0, bottom = 0;

@@ -136,7 +136,7 @@ void Text::UseFontsForTextMeshes() {
         Font* f = Font::Default();
         if (!f) return nullptr;
         for (const GlyphQuad& g : f->LayoutLine(s, pixelSize, width)) glyphs.push_back({g.rect, g.uv});
-        return f->Atlas(pixelSize);
+        return f->Atlas();
     });
 }
 
@@ -213,7 +213,7 @@ void Text::Populate(std::vector<UiQuad>& out, float groupAlpha) {
         auto glyphs = f->LayoutLine(layout.lines[i].text, size, advance);
         const float lefts[3] = {r.x, r.x + (r.width - advance) * 0.5f, r.XMax() - advance};
         const float y = baseline - static_cast<float>(i) * lineHeight;
-        const Texture2D* atlas = f->Atlas(size);
+        const Texture2D* atlas = f->Atlas();
         for (const GlyphQuad& g : glyphs)
             out.push_back(MakeQuad({lefts[column] + g.rect.x, y + g.rect.y, g.rect.width, g.rect.height}, g.uv, atlas, c));
     }

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,6 +57,7 @@ struct Job {
     std::unique_ptr<curl_slist, CurlListFree> headerList;
     HttpResponse response;
     std::string statusLine;
+    std::chrono::steady_clock::time_point submitted;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -160,11 +163,27 @@ public:
     }
 
     void Submit(std::unique_ptr<Job> job) {
+        job->submitted = std::chrono::steady_clock::now();
+        {
+            std::lock_guard flight(flightMutex_);
+            inFlight_.insert(job->submitted);
+        }
         std::lock_guard lock(mutex_);
         job->generation = generation_.load();
         if (!thread_.joinable()) Start();
         pending_.push_back(std::move(job));
         curl_multi_wakeup(multi_);
+    }
+
+    void AwaitInFlight(std::chrono::milliseconds patience) {
+        std::unique_lock lock(flightMutex_);
+        for (;;) {
+            if (inFlight_.empty()) return;
+            // The set is ordered: its last entry is the youngest transfer.
+            const auto until = *inFlight_.rbegin() + patience;
+            if (std::chrono::steady_clock::now() >= until) return;
+            landed_.wait_until(lock, until);
+        }
     }
 
     void Reset() {
@@ -220,6 +239,7 @@ private:
                 continue;
             }
             curl_multi_remove_handle(multi_, it->first);
+            Landed(*it->second);
             it = active_.erase(it);
         }
         if (!active_.empty()) return;
@@ -245,7 +265,17 @@ private:
             MainThread::Post([this, job] {
                 if (job->generation == generation_.load()) job->done(std::move(job->response));
             });
+            // After the post: whoever waits for it finds the completion queued.
+            Landed(*job);
         }
+    }
+
+    void Landed(const Job& job) {
+        {
+            std::lock_guard flight(flightMutex_);
+            if (auto it = inFlight_.find(job.submitted); it != inFlight_.end()) inFlight_.erase(it);
+        }
+        landed_.notify_all();
     }
 
     std::mutex mutex_;
@@ -256,6 +286,10 @@ private:
     std::map<CURL*, std::unique_ptr<Job>> active_;  // touched by the worker thread only
     CURLM* multi_ = nullptr;  // replaced by the worker under mutex_; read freely by it
     std::thread thread_;
+    // When each transfer not yet finished was submitted, for AwaitInFlight.
+    std::mutex flightMutex_;
+    std::condition_variable landed_;
+    std::multiset<std::chrono::steady_clock::time_point> inFlight_;
 };
 
 Worker& TheWorker() {
@@ -275,5 +309,7 @@ void WebWorker::Submit(WebTransfer transfer, Completion onMainThread) {
 }
 
 void WebWorker::Reset() { TheWorker().Reset(); }
+
+void WebWorker::AwaitInFlight(std::chrono::milliseconds patience) { TheWorker().AwaitInFlight(patience); }
 
 }  // namespace engine

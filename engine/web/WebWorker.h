@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,11 @@ public:
     static void Submit(WebTransfer transfer, Completion onMainThread);
     // Transfers in flight before a reset are aborted and their completions dropped.
     static void Reset();
+    // Blocks until every transfer submitted less than `patience` ago has finished and
+    // posted its completion. A run on a fixed clock calls it before each frame, so the
+    // frame a completion reaches the game depends on the frames played, not on how fast
+    // the network answered; a transfer that outlasts its patience holds no frame longer.
+    static void AwaitInFlight(std::chrono::milliseconds patience);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/basics/Helpers.h"
 
+#include "engine/assets/AssetPaths.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Math.h"
@@ -43,5 +44,10 @@ std::optional<std::string> Helpers::RelativePathToAbsolute(const std::string& re
         engine::Debug::LogError("Path should start from 'Assets/'");
         return std::nullopt;
     }
-    return engine::Resources::Root().string() + relativePath.substr(relativePath.find('/'));
+    auto below = engine::AssetPaths::Below(relativePath.substr(prefix.size()));
+    if (!below) {
+        engine::Debug::LogError("Path '" + relativePath + "' leads outside 'Assets/'");
+        return std::nullopt;
+    }
+    return (engine::Resources::Root() / *below).string();
 }

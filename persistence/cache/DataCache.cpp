@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/async/MainThread.h"
 #include "engine/core/Application.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "framework/logging/ShellLog.h"
 #include "framework/threading/MainThreadExecutor.h"
+#include "persistence/cache/EnvelopeKeyList.h"
 #include "persistence/logging/SecretMask.h"
 
 namespace Velkor::Services {
@@ -25,6 +27,8 @@ struct TypedState {
     bool initialized = false;
     bool updatedKeysList = false;
     std::optional<std::vector<std::string>> keys;  // absent until start-up (or first use)
+    // The same keys, so that recording one costs the same however many are listed.
+    std::unordered_set<std::string> keyIndex;
     std::map<std::string, std::any> mirror;
     std::mutex mirrorMutex;
     int focusHandler = 0;
@@ -34,7 +38,7 @@ struct EnvelopeState {
     // One lock for the memory table and the logout list: writes may come from any thread.
     std::recursive_mutex mutex;
     std::map<std::string, Velkor::Libs::JSON::JSONPtr<CachedData>> cacheData;  // by store key
-    std::optional<json::JSONArrayPtr> keysToRemove;
+    std::optional<EnvelopeKeyList> keysToRemove;
 };
 
 TypedState& T() {
@@ -54,11 +58,16 @@ const bool startHook = [] {
     return true;
 }();
 
+void LoadKeys() {
+    auto& t = T();
+    t.keys = DataCache::GetObject<std::vector<std::string>>(DataCache::CacheKeysKey, {});
+    t.keyIndex = std::unordered_set<std::string>(t.keys->begin(), t.keys->end());
+}
+
 std::vector<std::string>& Keys() {
     // A typed write before start-up loads (or creates) the key list on first use.
-    auto& t = T();
-    if (!t.keys) t.keys = DataCache::GetObject<std::vector<std::string>>(DataCache::CacheKeysKey, {});
-    return *t.keys;
+    if (!T().keys) LoadKeys();
+    return *T().keys;
 }
 
 int64_t ParseLong(const std::string& text) {
@@ -87,7 +96,7 @@ void DataCache::OnGameStart() {
     }
     bool debugging = IsDebugging;
     IsDebugging = false;
-    t.keys = GetObject<std::vector<std::string>>(CacheKeysKey, {});
+    LoadKeys();
     IsDebugging = debugging;
     if (!t.focusHandler)
         t.focusHandler = engine::Application::OnFocusChanged([](bool hasFocus) {
@@ -193,7 +202,7 @@ bool DataCache::GetTemporaryBool(const std::string& key, bool defaultValue) {
 
 void DataCache::AddCacheKey(const std::string& key) {
     auto& keys = Keys();
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
+    if (!T().keyIndex.insert(key).second) return;
     keys.push_back(key);
     T().updatedKeysList = true;
 }
@@ -205,6 +214,8 @@ void DataCache::DeleteKey(const std::string& key) {
     auto it = std::find(keys.begin(), keys.end(), key);
     if (it != keys.end()) {
         keys.erase(it);
+        // A list stored with a key twice still holds the other one.
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) T().keyIndex.erase(key);
         T().updatedKeysList = true;
     }
     DropMirror(key);
@@ -215,6 +226,7 @@ void DataCache::DeleteDataCache() {
     for (const auto& key : Keys()) engine::Prefs::DeleteKey(key);
     engine::Prefs::DeleteKey(CacheKeysKey);
     Keys().clear();
+    T().keyIndex.clear();
     {
         std::lock_guard lock(T().mirrorMutex);
         T().mirror.clear();
@@ -280,19 +292,40 @@ void DataCache::Initialize() {
     auto& e = E();
     std::lock_guard lock(e.mutex);
     if (e.keysToRemove) return;
-    json::JSONArrayPtr list = json::JSONArray::Make();
-    if (auto text = GetData(KEY_FOR_KEYS); text && !text->empty()) {
-        json::JSONNodePtr node = json::JSON::Parse(*text);
-        // A list that is not an array is unusable: start a fresh one rather than lose writes.
-        if (node.IsArray()) list = node.Cast<json::JSONArray>();
-    }
-    e.keysToRemove = list;
+    EnvelopeKeyList list;
+    list.Load([](const std::string& name) { return GetData(name); });
+    e.keysToRemove = std::move(list);
 }
 
 void DataCache::CheckIfInitialized() { Initialize(); }
 
 namespace {
-std::string KeysText() { return E().keysToRemove->ToString(); }
+
+// The store writes of one envelope write or removal, without the save: the caller saves
+// once, so the envelope and its place in the logout list reach the file in one commit and a
+// crash can never keep one without the other.
+void PutData(const std::string& key, const std::string& text, DataCache::Env env) {
+    std::string storeKey = DataCache::GetCacheKey(key, env);
+    ShellLog::Log(LogSource::Shell, "Store Key : " + storeKey + " - Value : " + SecretMask::Mask(text));
+    engine::Prefs::SetString(storeKey, text);
+}
+
+void DropData(const std::string& key, DataCache::Env env) {
+    std::string storeKey = DataCache::GetCacheKey(key, env);
+    ShellLog::Log(LogSource::Shell, "Delete Key : " + storeKey);
+    engine::Prefs::DeleteKey(storeKey);
+}
+
+EnvelopeKeyList::Changes TakeListChanges() {
+    std::lock_guard lock(E().mutex);
+    return E().keysToRemove->TakeChanges();
+}
+
+void PutListChanges(const EnvelopeKeyList::Changes& changes, DataCache::Env env) {
+    for (const auto& name : changes.deletes) DropData(name, env);
+    for (const auto& [name, text] : changes.writes) PutData(name, text, env);
+}
+
 }  // namespace
 
 void DataCache::CacheJSONArray(const std::string& key, const JSONArrayPtr& array, int64_t time, TIME_UNIT unit,
@@ -313,15 +346,11 @@ void DataCache::CacheJSONArray(const std::string& key, const JSONArrayPtr& array
             // Removed before this step ran: nothing left to write.
             if (it == E().cacheData.end() || !it->second) return;
             text = it->second->ToJSON().ToString();
+            if (!keepOnLogout) E().keysToRemove->Add(key);
         }
-        StoreData(key, text, env);
-        std::lock_guard lock(E().mutex);
-        auto& list = *E().keysToRemove;
-        bool listed = false;
-        for (const auto& k : list) listed |= k.Value() == key;
-        if (keepOnLogout || listed) return;
-        list->Add(JSONNodePtr(key));
-        StoreData(KEY_FOR_KEYS, KeysText(), env);
+        PutData(key, text, env);
+        PutListChanges(TakeListChanges(), env);
+        SaveStore();
     });
 }
 
@@ -424,16 +453,12 @@ std::optional<std::string> DataCache::GetData(const std::string& key, Env env) {
 }
 
 void DataCache::StoreData(const std::string& key, const std::string& text, Env env) {
-    std::string storeKey = GetCacheKey(key, env);
-    ShellLog::Log(LogSource::Shell, "Store Key : " + storeKey + " - Value : " + SecretMask::Mask(text));
-    engine::Prefs::SetString(storeKey, text);
+    PutData(key, text, env);
     SaveStore();
 }
 
 void DataCache::OldDeleteKey(const std::string& key, Env env) {
-    std::string storeKey = GetCacheKey(key, env);
-    ShellLog::Log(LogSource::Shell, "Delete Key : " + storeKey);
-    engine::Prefs::DeleteKey(storeKey);
+    DropData(key, env);
     SaveStore();
 }
 
@@ -445,18 +470,12 @@ void DataCache::RemoveOne(const std::string& key, Env env) {
         // The memory entry always goes, even when the store never had the key.
         E().cacheData.erase(storeKey);
         if (!engine::Prefs::HasKey(storeKey)) return;
-        auto& list = *E().keysToRemove;
-        for (int i = list.Count() - 1; i >= 0; --i) {
-            if (list[i].Value() == key) {
-                list.Remove(i);
-                break;
-            }
-        }
+        E().keysToRemove->Remove(key);
     }
     ExecuteOnMainThread([key, env] {
-        OldDeleteKey(key, env);
-        std::lock_guard lock(E().mutex);
-        StoreData(KEY_FOR_KEYS, KeysText(), env);
+        DropData(key, env);
+        PutListChanges(TakeListChanges(), env);
+        SaveStore();
     });
 }
 
@@ -465,7 +484,7 @@ void DataCache::RemoveAll(Env env) {
     std::vector<std::string> keys;
     {
         std::lock_guard lock(E().mutex);
-        for (const auto& k : *E().keysToRemove) keys.push_back(k.Value());
+        keys = E().keysToRemove->Keys();
     }
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
         try {
@@ -530,6 +549,7 @@ void DataCache::Reset() {
     t.initialized = false;
     t.updatedKeysList = false;
     t.keys.reset();
+    t.keyIndex.clear();
     {
         std::lock_guard lock(t.mirrorMutex);
         t.mirror.clear();

@@ -28,7 +28,8 @@ namespace Velkor::Services {
 //    companion, a list of the keys it wrote ("DataCache_Keys") and a memory mirror of the
 //    values it stores as text;
 //  - envelopes: JSON arrays with a lifetime, an environment prefix on the store key and a
-//    keep-on-logout flag; writes reach the store on the main thread.
+//    keep-on-logout flag; writes reach the store on the main thread, each with its place in
+//    the logout list ("key_for_keys", see EnvelopeKeyList) in the same save.
 class DataCache {
 public:
     using JSONNodePtr = Velkor::Libs::JSON::JSONNodePtr;

@@ -147,7 +147,16 @@ void ShopController::CreateItemsUI(bool forceDestroyAllItems) {
     }
     for (ShopCategory& category : categories)
         if (!BuildCategory(category, forceDestroyAllItems)) return;
-    if (!engine::Application::IsEditor()) Velkor::Tools::Sequence::Run([this] { AutoAdjustCellSize(); }, 0.f);
+    if (!engine::Application::IsEditor()) {
+        // The cells' sizes are fitted once the new cells have been laid out, a frame on.
+        engine::Ref<ShopController> self(this);
+        Velkor::Tools::Sequence::Create()
+            .AddFrameDelay(1)
+            .AddAction([self] {
+                if (self) self->AutoAdjustCellSize();
+            })
+            .Run();
+    }
     EventDispatcher::Trigger(SHOP_CELLS_FILLED_NOTIFICATION);
     OnShopCellsCreated.Raise();
 }
@@ -197,6 +206,7 @@ void ShopController::BuildPage(CategoryScrollViewManager& view, ShopCategory& ca
         page.pageObject->GetSceneObject().SetName(page.name);
         page.pageObject->GetSceneObject().GetTransform().SetSiblingIndex(n);
         if (!page.cellsHolder) page.cellsHolder = page.pageObject->cellsHolder;
+        if (!engine::Application::IsEditor()) FitPageOnceShown(*page.pageObject);
     }
     FillCells(page, ItemsOf(category, page), forceDestroyAllItems);
 }
@@ -223,6 +233,23 @@ void ShopController::FillCells(ShopPage& page, const std::vector<ShopItem*>& pag
         SaveItem(&item);
     }
     for (size_t i = pageItems.size(); i < cells.size(); ++i) engine::DestroyImmediate(cells[i]->GetSceneObject());
+}
+
+// Whatever height the page's template or a layout pass gave it, a page view fills its paged
+// view's height once it is shown and its layout has had a frame to settle.
+void ShopController::FitPageOnceShown(ShopPageUIRefs& pageView) {
+    engine::Ref<ShopPageUIRefs> view(&pageView);
+    Velkor::Tools::Sequence::Create()
+        .WaitUntil([view] { return !view || view->GetSceneObject().ActiveInHierarchy(); })
+        .AddFrameDelay(1)
+        .AddAction([view] {
+            if (!view) return;
+            if (auto* rect = RectOf(view->GetSceneObject())) {
+                rect->SetOffsetMin({rect->OffsetMin().x, 0.f});
+                rect->SetOffsetMax({rect->OffsetMax().x, 0.f});
+            }
+        })
+        .Run();
 }
 
 std::vector<ShopItem*> ShopController::ItemsOf(const ShopCategory& category, const ShopPage& page) const {

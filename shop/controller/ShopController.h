@@ -20,6 +20,7 @@ namespace Velkor::ZUL::Shop {
 class CategoryScrollViewManager;
 class ShopItem;
 class ShopItemUI;
+class ShopPageUIRefs;
 class ShopRendererController;
 class ShopViewCanvasReferencer;
 
@@ -127,6 +128,7 @@ private:
     bool BuildCategory(ShopCategory& category, bool forceDestroyAllItems);
     void BuildPage(CategoryScrollViewManager& view, ShopCategory& category, ShopPage& page, int& n,
                    bool forceDestroyAllItems);
+    void FitPageOnceShown(ShopPageUIRefs& pageView);
     void FillCells(ShopPage& page, const std::vector<ShopItem*>& pageItems, bool forceDestroyAllItems);
     std::vector<ShopItem*> ItemsOf(const ShopCategory& category, const ShopPage& page) const;
     int PositionOf(const ShopCategory* category) const;

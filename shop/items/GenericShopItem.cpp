@@ -4,6 +4,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/SceneObject.h"
 #include "framework/logging/ShellLog.h"
+#include "framework/reflection/FieldTypes.h"
 #include "framework/services/ServicesManager.h"
 #include "monetization/channel/ChannelAdsManager.h"
 #include "shop/controller/ShopController.h"
@@ -22,7 +23,26 @@ using Velkor::Tools::LogSource;
 using Velkor::Tools::ShellLog;
 namespace A = Velkor::Services::ExternalServices::Analytics;
 
-const auto reg = engine::reflect::Register<GenericShopItem, engine::Asset>("Velkor.ZUL.Shop.GenericShopItem");
+// Registered with typed fields, so tooling can copy an item into another by field name, and
+// on the base, so every kind of item (pictures and models alike) reads them from data.
+const auto reg = Velkor::Tools::ReflectedType<GenericShopItem, engine::Asset>("Velkor.ZUL.Shop.GenericShopItem")
+                     .Field("id", &GenericShopItem::id)
+                     .Field("itemName", &GenericShopItem::itemName)
+                     .Field("description", &GenericShopItem::description)
+                     .Field("previewImage", &GenericShopItem::previewImage)
+                     .Field("spriteColor", &GenericShopItem::spriteColor)
+                     .Field("spriteLockedColor", &GenericShopItem::spriteLockedColor)
+                     .Field("SpriteSelectedColor", &GenericShopItem::SpriteSelectedColor)
+                     .Field("useLockedSprite", &GenericShopItem::useLockedSprite)
+                     .Field("lockedSprite", &GenericShopItem::lockedSprite)
+                     .Field("useSelectedSprite", &GenericShopItem::useSelectedSprite)
+                     .Field("selectedSprite", &GenericShopItem::selectedSprite)
+                     .Field("pageIndex", &GenericShopItem::pageIndex)
+                     .Field("type", &GenericShopItem::type)
+                     .Field("socialNetwork", &GenericShopItem::socialNetwork)
+                     .Field("nbRewarded", &GenericShopItem::nbRewarded)
+                     .Field("adsWatchedTimeNeeded", &GenericShopItem::adsWatchedTimeNeeded)
+                     .Field("categoryName", &GenericShopItem::categoryName);
 const auto reg2D = engine::reflect::Register<ShopItem2D, GenericShopItem>("Velkor.ZUL.Shop.ShopItem2D");
 }  // namespace
 

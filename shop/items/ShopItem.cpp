@@ -1,11 +1,13 @@
 #include "shop/items/ShopItem.h"
 
-#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Texture.h"
 #include "framework/reflection/FieldTypes.h"
+#include "framework/reflection/IntrospectionExtensions.h"
 #include "framework/sequences/Sequence.h"
 #include "framework/services/ServicesManager.h"
 #include "monetization/ads/AdsManager.h"
@@ -15,31 +17,14 @@
 namespace Velkor::ZUL::Shop {
 
 namespace {
-// The fields are declared on the base; seen from the concrete item they keep their types.
-template <class M>
-M ShopItem::*Own(M GenericShopItem::*member) {
-    return member;
-}
+using Velkor::Tools::BindingFlags;
+const auto reg = Velkor::Tools::ReflectedType<ShopItem, ShopItem2D>("Velkor.ZUL.Shop.ShopItem");
 
-// Registered with typed fields, so tooling can copy an item into another by field name.
-const auto reg = Velkor::Tools::ReflectedType<ShopItem, ShopItem2D>("Velkor.ZUL.Shop.ShopItem")
-                     .Field("id", Own(&GenericShopItem::id))
-                     .Field("itemName", Own(&GenericShopItem::itemName))
-                     .Field("description", Own(&GenericShopItem::description))
-                     .Field("previewImage", Own(&GenericShopItem::previewImage))
-                     .Field("spriteColor", Own(&GenericShopItem::spriteColor))
-                     .Field("spriteLockedColor", Own(&GenericShopItem::spriteLockedColor))
-                     .Field("SpriteSelectedColor", Own(&GenericShopItem::SpriteSelectedColor))
-                     .Field("useLockedSprite", Own(&GenericShopItem::useLockedSprite))
-                     .Field("lockedSprite", Own(&GenericShopItem::lockedSprite))
-                     .Field("useSelectedSprite", Own(&GenericShopItem::useSelectedSprite))
-                     .Field("selectedSprite", Own(&GenericShopItem::selectedSprite))
-                     .Field("pageIndex", Own(&GenericShopItem::pageIndex))
-                     .Field("type", Own(&GenericShopItem::type))
-                     .Field("socialNetwork", Own(&GenericShopItem::socialNetwork))
-                     .Field("nbRewarded", Own(&GenericShopItem::nbRewarded))
-                     .Field("adsWatchedTimeNeeded", Own(&GenericShopItem::adsWatchedTimeNeeded))
-                     .Field("categoryName", Own(&GenericShopItem::categoryName));
+constexpr BindingFlags FieldFlags = BindingFlags::INSTANCE | BindingFlags::STATIC | BindingFlags::PUBLIC;
+
+std::vector<Velkor::Tools::ClassFieldsData> PublicFields(const ShopItem& item) {
+    return Velkor::Tools::IntrospectionExtensions::GetPublicFields(&item, FieldFlags, {});
+}
 }  // namespace
 
 bool ShopItem::Unlock(bool displayNotificationUI) { return GenericShopItem::Unlock(displayNotificationUI); }
@@ -111,15 +96,53 @@ engine::Color ShopItem::GetSpriteColorFor(ShopItemStatus s) const {
     return spriteColor;
 }
 
+std::string ShopItem::NotSupported(const std::string& target) {
+    return "Converting type \"ShopItem\" to type \"" + target + "\" is not supported.";
+}
+
+std::unique_ptr<ShopItem> ShopItem::ToType(const engine::reflect::TypeInfo& conversionType) const {
+    const auto* own = engine::reflect::Of<ShopItem>();
+    std::unique_ptr<engine::Object> made;
+    if (own && conversionType.IsSubclassOf(*own)) made = conversionType.Create();
+    auto* copy = dynamic_cast<ShopItem*>(made.get());
+    if (!copy) throw Velkor::Tools::InvalidCastError(NotSupported(conversionType.simpleName));
+    made.release();
+    std::unique_ptr<ShopItem> result(copy);
+    // A field the target kind lacks is skipped: SetFieldValue finds none and sets nothing.
+    for (const auto& field : PublicFields(*this))
+        Velkor::Tools::IntrospectionExtensions::SetFieldValue(*result, field.name, field.GetValue(), FieldFlags);
+    return result;
+}
+
+void ShopItem::NoPlainValue(const char* kind) {
+    throw NotImplementedError(std::string("A shop item has no ") + kind + " value");
+}
+
+Velkor::Tools::ValueKind ShopItem::GetTypeCode() const { NoPlainValue("type code"); }
+bool ShopItem::ToBoolean() const { NoPlainValue("boolean"); }
+char ShopItem::ToChar() const { NoPlainValue("character"); }
+int8_t ShopItem::ToSByte() const { NoPlainValue("signed byte"); }
+uint8_t ShopItem::ToByte() const { NoPlainValue("byte"); }
+int16_t ShopItem::ToInt16() const { NoPlainValue("16-bit integer"); }
+uint16_t ShopItem::ToUInt16() const { NoPlainValue("unsigned 16-bit integer"); }
+int32_t ShopItem::ToInt32() const { NoPlainValue("32-bit integer"); }
+uint32_t ShopItem::ToUInt32() const { NoPlainValue("unsigned 32-bit integer"); }
+int64_t ShopItem::ToInt64() const { NoPlainValue("64-bit integer"); }
+uint64_t ShopItem::ToUInt64() const { NoPlainValue("unsigned 64-bit integer"); }
+float ShopItem::ToSingle() const { NoPlainValue("single-precision number"); }
+double ShopItem::ToDouble() const { NoPlainValue("double-precision number"); }
+long double ShopItem::ToDecimal() const { NoPlainValue("decimal number"); }
+std::chrono::system_clock::time_point ShopItem::ToDateTime() const { NoPlainValue("date"); }
+std::string ShopItem::ToString(const std::locale&) const { NoPlainValue("formatted text"); }
+
 std::string ShopItem::ToString() const {
     const auto* info = engine::reflect::Of(*this);
     std::string text = (info ? info->simpleName : std::string("ShopItem")) + "\n{\n";
-    engine::reflect::SaveContext context{[](const engine::Object* o) {
-        return o ? engine::reflect::Json(o->Name()) : engine::reflect::Json();
-    }};
-    if (info)
-        for (const auto* field : info->AllFields())
-            text += "\t" + field->name + ": " + field->write(*this, context).dump() + "\n";
+    // The field lookup lists an inherited field again at each level that sees it; the text
+    // shows each field once.
+    std::set<std::string> shown;
+    for (const auto& field : PublicFields(*this))
+        if (shown.insert(field.name).second) text += "\t" + field.ToString() + "\n";
     return text + "}";
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "engine/assets/SceneManager.h"
 #include "engine/assets/Template.h"
@@ -63,23 +64,26 @@ void RenderObjectData::RemoveRenderDisplay(engine::RectTransform* rect) {
     auto at = std::find(displayRects.begin(), displayRects.end(), engine::Ref<engine::RectTransform>(rect));
     if (!rect || at == displayRects.end()) return;
     displayRects.erase(at);
-    engine::Ref<Renderer3DController> controller = rendererController;
-    const std::string key = id;
+    // Decided on the object itself, not on whatever holds its id a frame later.
+    std::weak_ptr<RenderObjectData> weak = weak_from_this();
     Velkor::Tools::Sequence::Create()
         .AddFrameDelay(1)
-        .AddAction([controller, key] {
-            if (!controller) return;
-            RenderObjectData* self = controller->GetRenderer(key);
-            if (!self) return;
-            size_t shown = 0;
-            for (const auto& [other, data] : controller->activeRenderers)
-                if (data->rootObject() == self->rootObject()) shown = std::max(shown, data->displayRects.size());
-            if (shown > 0) return;
-            if (!controller->DestroyNonrenderedObjects) return self->Disable();
-            if (engine::SceneObject* root = self->rootObject()) engine::Destroy(*root);
-            controller->RemoveRenderer(key);
+        .AddAction([weak] {
+            if (std::shared_ptr<RenderObjectData> self = weak.lock()) self->SettleWithoutDisplays();
         })
         .Run();
+}
+
+void RenderObjectData::SettleWithoutDisplays() {
+    Renderer3DController* controller = rendererController.Get();
+    if (!controller) return;
+    size_t shown = displayRects.size();
+    for (const auto& [key, data] : controller->activeRenderers)
+        if (data->rootObject() == rootObject()) shown = std::max(shown, data->displayRects.size());
+    if (shown > 0) return;
+    if (!controller->DestroyNonrenderedObjects) return Disable();
+    if (engine::SceneObject* root = rootObject()) engine::Destroy(*root);
+    if (controller->GetRenderer(id) == this) controller->RemoveRenderer(id);
 }
 
 bool RenderObjectData::IsReadyToRender(bool checkIfVisibleOnScreen) const {
@@ -188,9 +192,12 @@ engine::Vector3 Renderer3DController::GetPositionToCreateObject() const {
             cameraZ - STARTING_OFFSET_3D_OBJECTS};
 }
 
-std::string Renderer3DController::RandomId() {
+std::string Renderer3DController::RandomId() const {
     static std::mt19937 random{std::random_device{}()};
-    return std::to_string(std::uniform_int_distribution<int>(0, 999998)(random));
+    std::string id;
+    do id = std::to_string(std::uniform_int_distribution<int>(0, 999998)(random));
+    while (activeRenderers.count(id));
+    return id;
 }
 
 RenderObjectData* Renderer3DController::GetOrCreateRendererFor(const std::string& id, engine::Template* object,
@@ -208,19 +215,49 @@ RenderObjectData* Renderer3DController::GetOrCreateRendererFor(const std::string
             existing->CreateRenderTextureIfNeeded(size);
             return existing;
         }
-    auto made = std::make_unique<RenderObjectData>();
+    return CreateRendererFor(id, object, std::move(settings), size);
+}
+
+RenderObjectData* Renderer3DController::GetOrCreateRendererFor(engine::Template* object, engine::Vector2 size,
+                                                               std::shared_ptr<CameraSettings> settings) {
+    return GetOrCreateRendererFor(object, size, !ReuseExistingObjects, std::move(settings));
+}
+
+RenderObjectData* Renderer3DController::GetOrCreateRendererFor(engine::Template* object, engine::Vector2 size,
+                                                               bool forceCreate,
+                                                               std::shared_ptr<CameraSettings> settings) {
+    if (!settings) settings = std::make_shared<CameraSettings>();
+    if (!forceCreate)
+        if (RenderObjectData* existing = GetRendererFor(object, settings)) {
+            existing->CreateRenderTextureIfNeeded(size);
+            return existing;
+        }
+    return CreateRendererFor(object, std::move(settings), size);
+}
+
+RenderObjectData* Renderer3DController::CreateRendererFor(const std::string& id, engine::Template* object,
+                                                          std::shared_ptr<CameraSettings> settings,
+                                                          engine::Vector2 size) {
+    if (!object) return nullptr;
+    auto made = std::make_shared<RenderObjectData>();
     made->id = id.empty() ? RandomId() : id;
-    RenderObjectData* data = SubCreateRendererFor(std::move(made), object, settings, size);
+    RenderObjectData* data = SubCreateRendererFor(std::move(made), object, std::move(settings), size);
     if (data) data->CreateRenderTextureIfNeeded(size);
     return data;
 }
 
-RenderObjectData* Renderer3DController::SubCreateRendererFor(std::unique_ptr<RenderObjectData> renderer,
+RenderObjectData* Renderer3DController::CreateRendererFor(engine::Template* object,
+                                                          std::shared_ptr<CameraSettings> settings,
+                                                          engine::Vector2 size) {
+    return CreateRendererFor(std::string(), object, std::move(settings), size);
+}
+
+RenderObjectData* Renderer3DController::SubCreateRendererFor(std::shared_ptr<RenderObjectData> renderer,
                                                              engine::Template* object,
                                                              std::shared_ptr<CameraSettings> settings, engine::Vector2) {
     if (!object || !renderer) return nullptr;
     renderer->object3DTemplate = object;
-    renderer->cameraSettings = std::move(settings);
+    renderer->cameraSettings = settings ? std::move(settings) : std::make_shared<CameraSettings>();
     renderer->enabled = true;
     engine::SceneObject& copy = engine::Instantiate(*object, GetPositionToCreateObject(),
                                                     engine::math::Euler(renderer->cameraSettings->Item3DRotation),
@@ -236,25 +273,86 @@ RenderObjectData* Renderer3DController::GetRenderer(const std::string& id) const
     return found == activeRenderers.end() ? nullptr : found->second.get();
 }
 
-RenderObjectData* Renderer3DController::AddRenderer(std::unique_ptr<RenderObjectData> renderer) {
+RenderObjectData* Renderer3DController::GetRendererFor(engine::Template* object,
+                                                       const std::shared_ptr<CameraSettings>& settings) const {
+    for (const auto& [key, data] : activeRenderers)
+        if (data->object3DTemplate.Get() == object && (!settings || data->cameraSettings == settings)) return data.get();
+    return nullptr;
+}
+
+RenderObjectData* Renderer3DController::AddRenderer(std::shared_ptr<RenderObjectData> renderer) {
+    if (!renderer) return nullptr;
     renderer->rendererController = this;
     auto& slot = activeRenderers[renderer->id];
-    slot = std::move(renderer);
+    std::shared_ptr<RenderObjectData> replaced = std::exchange(slot, std::move(renderer));
+    if (replaced && replaced != slot) {
+        replaced->Disable();
+        // Kept by nobody else, it can never be shown again: its copy goes with it.
+        if (replaced.use_count() == 1)
+            if (engine::SceneObject* root = replaced->rootObject()) engine::Destroy(*root);
+    }
     return slot.get();
 }
 
+void Renderer3DController::ShowOn(RenderObjectData& renderer, engine::RawImage& display) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(&display.GetSceneObject().GetTransform());
+    renderer.AddRenderDisplay(rect);
+    // An object shown again after its last display went gave its texture back; without a new
+    // one the display would stay blank.
+    if (!renderer.renderTexture && rect) renderer.CreateRenderTextureIfNeeded(rect->GetRect().Size());
+    display.texture = renderer.renderTexture.Get();
+}
+
 void Renderer3DController::StartRendering(const std::string& id, engine::RawImage& display) {
-    RenderObjectData* data = GetRenderer(id);
-    if (!data) return;
-    data->AddRenderDisplay(dynamic_cast<engine::RectTransform*>(&display.GetSceneObject().GetTransform()));
-    display.texture = data->renderTexture.Get();
+    if (RenderObjectData* data = GetRenderer(id)) ShowOn(*data, display);
+}
+
+void Renderer3DController::StartRendering(RenderObjectData* renderer, engine::RawImage& display) {
+    if (!renderer) return;
+    const RenderObjectData* registered = GetRenderer(renderer->id);
+    const bool sameObject = registered && registered->rootObject() == renderer->rootObject();
+    if (!sameObject) {
+        std::shared_ptr<RenderObjectData> held = renderer->weak_from_this().lock();
+        if (!held) {
+            engine::Debug::LogWarning("Renderer3DController: a preview not made by a controller cannot be shown");
+            return;
+        }
+        AddRenderer(std::move(held));
+    }
+    ShowOn(*renderer, display);
+}
+
+RenderObjectData* Renderer3DController::StartRendering(const std::string& id, engine::Template* object,
+                                                       engine::Vector2 size, engine::RawImage& display,
+                                                       bool forceCreate, std::shared_ptr<CameraSettings> settings) {
+    RenderObjectData* data = GetOrCreateRendererFor(id, object, size, forceCreate, std::move(settings));
+    if (data) ShowOn(*data, display);
+    return data;
+}
+
+RenderObjectData* Renderer3DController::StartRendering(engine::Template* object, engine::Vector2 size,
+                                                       engine::RawImage& display, bool forceCreate,
+                                                       std::shared_ptr<CameraSettings> settings) {
+    RenderObjectData* data = GetOrCreateRendererFor(object, size, forceCreate, std::move(settings));
+    if (data) ShowOn(*data, display);
+    return data;
+}
+
+std::string Renderer3DController::StartRenderingWithID(engine::Template* object, engine::Vector2 size,
+                                                       engine::RawImage& display, bool forceCreate,
+                                                       std::shared_ptr<CameraSettings> settings) {
+    RenderObjectData* data = StartRendering(object, size, display, forceCreate, std::move(settings));
+    return data ? data->id : std::string();
 }
 
 void Renderer3DController::StopRendering(const std::string& id, engine::RawImage& display) {
-    RenderObjectData* data = GetRenderer(id);
-    if (!data) return;
+    StopRendering(GetRenderer(id), display);
+}
+
+void Renderer3DController::StopRendering(RenderObjectData* renderer, engine::RawImage& display) {
+    if (!renderer) return;
     display.texture.Reset();
-    data->RemoveRenderDisplay(dynamic_cast<engine::RectTransform*>(&display.GetSceneObject().GetTransform()));
+    renderer->RemoveRenderDisplay(dynamic_cast<engine::RectTransform*>(&display.GetSceneObject().GetTransform()));
 }
 
 void Renderer3DController::EnableRenderer(const std::string& id, bool enable) {
@@ -286,6 +384,19 @@ void Renderer3DController::LateUpdate() {
     if (!ready) return;
     for (const auto& [key, data] : activeRenderers)
         if (data->IsReadyToRender(CheckIfDisplayIsVisibleOnScreen)) ForceRender(data.get());
+}
+
+std::vector<RenderObjectData*> Renderer3DController::GetAllRenderers() const {
+    std::vector<RenderObjectData*> all;
+    for (const auto& [key, data] : activeRenderers) all.push_back(data.get());
+    return all;
+}
+
+std::vector<RenderObjectData*> Renderer3DController::GetActiveRenderers() const {
+    std::vector<RenderObjectData*> ready;
+    for (const auto& [key, data] : activeRenderers)
+        if (data->IsReadyToRender(CheckIfDisplayIsVisibleOnScreen)) ready.push_back(data.get());
+    return ready;
 }
 
 void Renderer3DController::ClearAll() {

@@ -37,6 +37,13 @@ ShopRendererController* ShopRendererController::GetOrCreateRenderer(const std::s
 
 UI::RenderObjectData* ShopRendererController::GetOrCreateRendererFor(const std::string& id, engine::Template* object,
                                                                      engine::Template* containerTemplate,
+                                                                     engine::Vector2 size,
+                                                                     std::shared_ptr<UI::CameraSettings> settings) {
+    return GetOrCreateRendererFor(id, object, containerTemplate, size, !ReuseExistingObjects, std::move(settings));
+}
+
+UI::RenderObjectData* ShopRendererController::GetOrCreateRendererFor(const std::string& id, engine::Template* object,
+                                                                     engine::Template* containerTemplate,
                                                                      engine::Vector2 size, bool forceCreate,
                                                                      std::shared_ptr<UI::CameraSettings> settings) {
     if (!settings) settings = std::make_shared<UI::CameraSettings>();
@@ -45,30 +52,71 @@ UI::RenderObjectData* ShopRendererController::GetOrCreateRendererFor(const std::
             existing->CreateRenderTextureIfNeeded(size);
             return existing;
         }
-    auto made = std::make_unique<ShopSpecificRenderItem>();
+    return CreateRendererFor(id, object, containerTemplate, std::move(settings), size);
+}
+
+UI::RenderObjectData* ShopRendererController::GetOrCreateRendererFor(engine::Template* object,
+                                                                     engine::Template* containerTemplate,
+                                                                     engine::Vector2 size,
+                                                                     std::shared_ptr<UI::CameraSettings> settings) {
+    return GetOrCreateRendererFor(object, containerTemplate, size, !ReuseExistingObjects, std::move(settings));
+}
+
+UI::RenderObjectData* ShopRendererController::GetOrCreateRendererFor(engine::Template* object,
+                                                                     engine::Template* containerTemplate,
+                                                                     engine::Vector2 size, bool forceCreate,
+                                                                     std::shared_ptr<UI::CameraSettings> settings) {
+    if (!settings) settings = std::make_shared<UI::CameraSettings>();
+    if (!forceCreate)
+        if (ShopSpecificRenderItem* existing = GetRendererFor(object, containerTemplate, settings)) {
+            existing->CreateRenderTextureIfNeeded(size);
+            return existing;
+        }
+    return CreateRendererFor(std::string(), object, containerTemplate, std::move(settings), size);
+}
+
+UI::RenderObjectData* ShopRendererController::CreateRendererFor(const std::string& id, engine::Template* object,
+                                                                engine::Template* containerTemplate,
+                                                                std::shared_ptr<UI::CameraSettings> settings,
+                                                                engine::Vector2 size) {
+    if (!object) return nullptr;
+    auto made = std::make_shared<ShopSpecificRenderItem>();
     made->id = id.empty() ? RandomId() : id;
-    UI::RenderObjectData* data = SubCreateRendererFor(std::move(made), object, containerTemplate, settings);
+    UI::RenderObjectData* data = SubCreateRendererFor(std::move(made), object, containerTemplate, std::move(settings), size);
     if (data) data->CreateRenderTextureIfNeeded(size);
     return data;
 }
 
-// Requests made through the base's operations become shop records too.
-UI::RenderObjectData* ShopRendererController::SubCreateRendererFor(std::unique_ptr<UI::RenderObjectData> renderer,
-                                                                   engine::Template* object,
-                                                                   std::shared_ptr<UI::CameraSettings> settings,
-                                                                   engine::Vector2) {
-    if (!renderer) return nullptr;
-    auto item = std::make_unique<ShopSpecificRenderItem>();
-    item->id = renderer->id;
-    return SubCreateRendererFor(std::move(item), object, nullptr, std::move(settings));
+ShopSpecificRenderItem* ShopRendererController::GetRendererFor(engine::Template* object,
+                                                               engine::Template* containerTemplate,
+                                                               const std::shared_ptr<UI::CameraSettings>& settings) const {
+    for (const auto& [key, data] : activeRenderers) {
+        auto* item = dynamic_cast<ShopSpecificRenderItem*>(data.get());
+        if (item && item->object3DTemplate.Get() == object && item->containerTemplate.Get() == containerTemplate &&
+            (!settings || item->cameraSettings == settings))
+            return item;
+    }
+    return nullptr;
 }
 
-UI::RenderObjectData* ShopRendererController::SubCreateRendererFor(std::unique_ptr<ShopSpecificRenderItem> renderer,
+// Requests made through the base's operations become shop records too.
+UI::RenderObjectData* ShopRendererController::SubCreateRendererFor(std::shared_ptr<UI::RenderObjectData> renderer,
+                                                                   engine::Template* object,
+                                                                   std::shared_ptr<UI::CameraSettings> settings,
+                                                                   engine::Vector2 size) {
+    if (!renderer) return nullptr;
+    auto item = std::make_shared<ShopSpecificRenderItem>();
+    item->id = renderer->id;
+    return SubCreateRendererFor(std::move(item), object, nullptr, std::move(settings), size);
+}
+
+UI::RenderObjectData* ShopRendererController::SubCreateRendererFor(std::shared_ptr<ShopSpecificRenderItem> renderer,
                                                                    engine::Template* object,
                                                                    engine::Template* containerTemplate,
-                                                                   std::shared_ptr<UI::CameraSettings> settings) {
-    if (!object && !containerTemplate) return nullptr;
-    renderer->cameraSettings = std::move(settings);
+                                                                   std::shared_ptr<UI::CameraSettings> settings,
+                                                                   engine::Vector2) {
+    if (!renderer || (!object && !containerTemplate)) return nullptr;
+    renderer->cameraSettings = settings ? std::move(settings) : std::make_shared<UI::CameraSettings>();
     renderer->enabled = true;
     const engine::Quaternion rotation = engine::math::Euler(renderer->cameraSettings->Item3DRotation);
     const engine::Vector3 at = GetPositionToCreateObject();

@@ -30,23 +30,45 @@ public:
 // The shop's preview renderer, whose records are shop items with optional containers.
 class ShopRendererController : public Velkor::Tools::UI::Renderer3DController {
 public:
+    using CameraSettings = Velkor::Tools::UI::CameraSettings;
+    using RenderObjectData = Velkor::Tools::UI::RenderObjectData;
+
     static ShopRendererController* GetOrCreateRenderer(const std::string& id, bool reuseExistingObjects,
                                                        bool destroyNonrenderedObjects,
                                                        bool checkIfDisplayIsVisibleOnScreen);
 
+    using Velkor::Tools::UI::Renderer3DController::CreateRendererFor;
     using Velkor::Tools::UI::Renderer3DController::GetOrCreateRendererFor;
-    virtual Velkor::Tools::UI::RenderObjectData* GetOrCreateRendererFor(
-        const std::string& id, engine::Template* object, engine::Template* containerTemplate, engine::Vector2 size,
-        bool forceCreate, std::shared_ptr<Velkor::Tools::UI::CameraSettings> settings);
+    using Velkor::Tools::UI::Renderer3DController::GetRendererFor;
+
+    // By id: a shop record registered under the id is reused unless creation is forced.
+    RenderObjectData* GetOrCreateRendererFor(const std::string& id, engine::Template* object,
+                                             engine::Template* containerTemplate, engine::Vector2 size,
+                                             std::shared_ptr<CameraSettings> settings = nullptr);
+    virtual RenderObjectData* GetOrCreateRendererFor(const std::string& id, engine::Template* object,
+                                                     engine::Template* containerTemplate, engine::Vector2 size,
+                                                     bool forceCreate, std::shared_ptr<CameraSettings> settings);
+    // Without an id: a shop record of the same model and container with the very settings
+    // object given is reused; without settings each request makes a new record.
+    RenderObjectData* GetOrCreateRendererFor(engine::Template* object, engine::Template* containerTemplate,
+                                             engine::Vector2 size, std::shared_ptr<CameraSettings> settings = nullptr);
+    virtual RenderObjectData* GetOrCreateRendererFor(engine::Template* object, engine::Template* containerTemplate,
+                                                     engine::Vector2 size, bool forceCreate,
+                                                     std::shared_ptr<CameraSettings> settings);
+    RenderObjectData* CreateRendererFor(const std::string& id, engine::Template* object,
+                                        engine::Template* containerTemplate, std::shared_ptr<CameraSettings> settings,
+                                        engine::Vector2 size);
+    // Any settings match when none are given.
+    ShopSpecificRenderItem* GetRendererFor(engine::Template* object, engine::Template* containerTemplate,
+                                           const std::shared_ptr<CameraSettings>& settings) const;
 
 protected:
     using Velkor::Tools::UI::Renderer3DController::SubCreateRendererFor;
-    Velkor::Tools::UI::RenderObjectData* SubCreateRendererFor(
-        std::unique_ptr<Velkor::Tools::UI::RenderObjectData> renderer, engine::Template* object,
-        std::shared_ptr<Velkor::Tools::UI::CameraSettings> settings, engine::Vector2 size) override;
-    virtual Velkor::Tools::UI::RenderObjectData* SubCreateRendererFor(
-        std::unique_ptr<ShopSpecificRenderItem> renderer, engine::Template* object, engine::Template* containerTemplate,
-        std::shared_ptr<Velkor::Tools::UI::CameraSettings> settings);
+    RenderObjectData* SubCreateRendererFor(std::shared_ptr<RenderObjectData> renderer, engine::Template* object,
+                                           std::shared_ptr<CameraSettings> settings, engine::Vector2 size) override;
+    virtual RenderObjectData* SubCreateRendererFor(std::shared_ptr<ShopSpecificRenderItem> renderer,
+                                                   engine::Template* object, engine::Template* containerTemplate,
+                                                   std::shared_ptr<CameraSettings> settings, engine::Vector2 size);
 };
 
 }  // namespace Velkor::ZUL::Shop

@@ -2,6 +2,9 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/SceneObject.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/sequences/Sequence.h"
 #include "framework/ui/AdjustGridLayoutCellSize.h"
@@ -18,6 +21,7 @@ const auto regMoney = engine::reflect::Register<ShopViewMoneyDisplay, engine::Be
                           .Method("OnCoinAmountChanged_Fake", &ShopViewMoneyDisplay::OnCoinAmountChanged_Fake);
 const auto regTitle = engine::reflect::Register<ShopPageTitleLocalize, engine::Behaviour>("ShopPageTitleLocalize")
                           .Field("_text", &ShopPageTitleLocalize::_text);
+const auto regLayout = engine::reflect::Register<FixPageLayout, engine::Behaviour>("FixPageLayout");
 
 const char* const PageTitles[] = {"经典款", "运动款", "稀有款", "珍藏款"};
 }  // namespace
@@ -69,6 +73,24 @@ void ShopPageTitleLocalize::OnShopPageChange(int pageIndex) { ShowTitle(pageInde
 void ShopPageTitleLocalize::ShowTitle(int pageIndex) {
     std::string term;
     if (_text && GetTermFromPageIndex(pageIndex, term)) _text->text = term;
+}
+
+void FixPageLayout::Start() {
+    engine::Ref<FixPageLayout> self(this);
+    Velkor::Tools::Sequence::Create()
+        .AddFrameDelay(2)
+        .AddAction([self] {
+            if (!self) return;
+            if (auto* fitter = self->GetSceneObject().GetComponent<Velkor::Tools::AdjustGridLayoutCellSize>())
+                fitter->UpdateCellSize();
+        })
+        .AddFrameDelay(1)
+        .AddAction([self] {
+            if (!self) return;
+            if (auto* rect = dynamic_cast<engine::RectTransform*>(&self->GetSceneObject().GetTransform()))
+                engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+        })
+        .Run();
 }
 
 }  // namespace Velkor::ZUL::Shop

@@ -39,7 +39,17 @@ void ZeroVerticalOffsets(engine::RectTransform& rect) {
 }
 }  // namespace
 
-void CategoryScrollViewManager::Awake() { StartRoutine(ListenWhenShopReady()); }
+// The wait starts at every enabling until it has found the shop: a view built hidden (any
+// category but the shown one) loses its routine with its object's deactivation, and would
+// otherwise never follow its pages.
+void CategoryScrollViewManager::OnEnable() {
+    if (!listener_) {
+        StopRoutine(wait_);
+        wait_ = StartRoutine(ListenWhenShopReady());
+    }
+    if (category) Velkor::Services::ExternalServices::Analytics::CommonEvents::OpenMenu("shop category " + category->name);
+    UpdateShopPageName(pagedRect ? pagedRect->CurrentPage() - 1 : 0);
+}
 
 engine::Routine CategoryScrollViewManager::ListenWhenShopReady() {
     while (!(ShopController::Existing() && ShopController::Existing()->IsInitialized())) co_await engine::NextFrame{};
@@ -49,11 +59,6 @@ engine::Routine CategoryScrollViewManager::ListenWhenShopReady() {
 
 void CategoryScrollViewManager::OnDestroy() {
     if (pagedRect && listener_) pagedRect->PageChanged.RemoveListener(listener_);
-}
-
-void CategoryScrollViewManager::OnEnable() {
-    if (category) Velkor::Services::ExternalServices::Analytics::CommonEvents::OpenMenu("shop category " + category->name);
-    UpdateShopPageName(pagedRect ? pagedRect->CurrentPage() - 1 : 0);
 }
 
 void CategoryScrollViewManager::Update() {

@@ -30,7 +30,6 @@ public:
     bool forceContinuousUpdateContentPosition = false;
     engine::Ref<engine::RectTransform> content;
 
-    void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
     void Update() override;
@@ -44,6 +43,7 @@ public:
 private:
     engine::Routine ListenWhenShopReady();
     int listener_ = 0;
+    engine::RoutineHandle wait_;
 };
 
 }  // namespace Velkor::ZUL::Shop

@@ -9,6 +9,13 @@
 #include "game/levels/LevelManager.h"
 #include "game/modes/ClassicGameModeController.h"
 #include "game/modes/GameModeManager.h"
+#include "engine/core/Find.h"
+#include "engine/ui/Image.h"
+#include "shop/items/ShopStore.h"
+#include "shop/skins/SubShopController.h"
+#include "shop/skins/SubShopItem.h"
+#include "shop/views/ShopItemUI.h"
+#include "tests/e2e/support/ScenePaths.h"
 #include "tests/e2e/support/GameSession.h"
 
 namespace {
@@ -119,6 +126,60 @@ TEST_F(SpecialLevel, OutOfBallsTheNoMoreBallsPopupOffersMoreOrTheWayOut) {
     EXPECT_EQ(Prefs::GetInt("CurrentPaletteIndex"), 1) << "leaving a special level moves the palettes on";
     EXPECT_TRUE(game.WaitFor("OnLoadedLevelFinishedTransition", 3));
     EXPECT_EQ(game.FlowState(), 1);
+}
+
+namespace Shop = Velkor::ZUL::Shop;
+
+Shop::SubShopController& TheShop() { return *engine::FindObjectOfType<Shop::SubShopController>(true); }
+
+// The hard hole pays a locked skin of the shop's special page instead of coins: taking it
+// unlocks that skin in the real shop with its new badge, tells the screens a skin was
+// unlocked and shows the skin in the unlocked-skin pop-up.
+TEST_F(SpecialLevel, TheHardHolePaysALockedSkinOfTheSpecialPage) {
+    auto hard = game.SearchShot(2);
+    ASSERT_TRUE(hard) << "no straight shot into the hard hole";
+    ASSERT_TRUE(game.WaitUntilAimable());
+    const auto& holes = game.Level()->Holes;
+    ASSERT_EQ(holes.size(), 3u);
+    HoleController& hole = *holes[2];
+    ASSERT_EQ(hole.difficultyType, HoleDifficultyType::Hard);
+    ASSERT_EQ(hole.HoleRewardType, HoleRewardType::Skin);
+    EXPECT_EQ(holes[0]->HoleRewardType, HoleRewardType::Coins);
+    EXPECT_EQ(holes[1]->HoleRewardType, HoleRewardType::Coins);
+    auto* skin = dynamic_cast<Shop::SubShopItem*>(hole.SkinShopItem.Get());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->pageIndex, 2);
+    EXPECT_EQ(TheShop().GetSubShopItem(skin->id), skin) << "an item of the game's own shop";
+    EXPECT_FALSE(skin->IsUnlocked());
+    ASSERT_TRUE(hole.skinRewardImage);
+    EXPECT_EQ(hole.skinRewardImage->sprite.Get(), skin->GetSpriteFor(Shop::ShopItemStatus::Unlocked));
+
+    const int coins = InventoryManager::CoinAmount();
+    ASSERT_EQ(game.Play(*hard), "OnBallEnteredHole");
+    game.H().Step(2);
+    EXPECT_TRUE(skin->IsUnlocked());
+    EXPECT_TRUE(Shop::ShopStore::GetBool("VelkorShopItemUnlocked-" + skin->id, false));
+    EXPECT_EQ(game.Count("OnSkinUnlocked"), 1);
+    EXPECT_EQ(InventoryManager::CoinAmount(), coins) << "a skin instead of coins";
+    ASSERT_TRUE(skin->shopItemUi() && skin->shopItemUi()->notificationUIImage);
+    EXPECT_TRUE(skin->shopItemUi()->notificationUIImage->ActiveSelf()) << "the new badge on its cell";
+    game.H().Advance(0.5);
+    EXPECT_TRUE(e2e::Active("MainCanvas/SpecialLevelPage/SkinPopup"));
+    auto* shown = e2e::Object("MainCanvas/SpecialLevelPage/SkinPopup/SkinImage")->GetComponent<engine::Image>();
+    EXPECT_EQ(shown->sprite.Get(), skin->GetSpriteFor(Shop::ShopItemStatus::Unlocked));
+}
+
+// Once every skin of the special page is unlocked, every hole pays coins.
+TEST_F(SpecialLevel, ACompleteSpecialPageLeavesEveryHolePayingCoins) {
+    for (const auto& item : TheShop().items)
+        if (item->pageIndex == 2) item->Unlock(false);
+    ASSERT_FALSE(TheShop().HasUnlockableSkinsLeft(2));
+    ASSERT_TRUE(game.Restart());
+    EXPECT_EQ(game.LevelName(), "Bonus_01");
+    for (const auto& hole : game.Level()->Holes) {
+        EXPECT_EQ(hole->HoleRewardType, HoleRewardType::Coins);
+        EXPECT_EQ(hole->SkinShopItem.Get(), nullptr);
+    }
 }
 
 }  // namespace

@@ -354,10 +354,64 @@ TEST_F(ScriptedRun, TheShopSellsASkinForCoinsAndTheSavedDataKeepsIt) {
     const std::string selected = Saved(run, "VelkorShopSelectedItem-main");
     ASSERT_FALSE(selected.empty());
     EXPECT_EQ(selected.find("ball_0"), std::string::npos) << selected;
-    EXPECT_NE(selected.find("ball_"), std::string::npos) << selected;
+    const size_t at = selected.find("ball_");
+    ASSERT_NE(at, std::string::npos) << selected;
+    const std::string won = selected.substr(at, selected.find('"', at) - at);
+    EXPECT_NE(Saved(run, "VelkorShopItemUnlocked-" + won).find("true"), std::string::npos) << won;
     EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "open shop"); }), 0);
     EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "shop unlocked item"); }), 0);
     EXPECT_GE(Find(run.record, [](const Json& l) { return Is(l, "analytics", "event", "close shop"); }), 0);
+}
+
+// The course's ball on the home screen of a 1080 x 1920 screen, near its left rim, where the
+// light leaves its colour unsaturated.
+constexpr int kBallRimX = 521, kBallRimY = 1290;
+
+// The colour a skin's material gives its ball, from the game's assets.
+std::optional<Rgb> SkinColour(const std::string& itemId) {
+    const std::string number = itemId.substr(itemId.find('_') + 1);
+    Json material = Json::parse(ReadText(fs::path(GOLF_TEST_DIR) / ".." / "assets" / "Materials" / "Skins" /
+                                         ("Ball_" + number + ".json")),
+                                nullptr, false);
+    const std::string hex = material.is_object() ? material["fields"].value("color", "") : "";
+    if (hex.size() != 7) return std::nullopt;
+    auto channel = [&](int at) { return std::stoi(hex.substr(size_t(at), 2), nullptr, 16); };
+    return Rgb{channel(1), channel(3), channel(5)};
+}
+
+// Whether a lit pixel leans the way a colour does: each channel that stands clearly above
+// or below the colour's mean stands on the same side of the pixel's mean.
+bool LeansLike(Rgb pixel, Rgb colour) {
+    const int c[] = {colour.r, colour.g, colour.b}, p[] = {pixel.r, pixel.g, pixel.b};
+    const int cMean = (c[0] + c[1] + c[2]) / 3, pMean = (p[0] + p[1] + p[2]) / 3;
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(c[i] - cMean) < 25) continue;
+        any = true;
+        if ((c[i] > cMean) != (p[i] > pMean) || std::abs(p[i] - pMean) < 10) return false;
+    }
+    // A grey skin shows as light or dark as it is.
+    return any || (cMean > 128) == (pMean > 128);
+}
+
+TEST_F(ScriptedRun, ClosingTheShopShowsTheBallInTheSkinJustBought) {
+    engine::testing::Harness h;
+    std::ofstream(dir_ / "rich.prefs") << "CoinAmount\tint\t1000\n";
+    Outcome run = Play(BuyASkin(), {"--load-prefs", (dir_ / "rich.prefs").string(), "--screenshot",
+                                    (dir_ / "dressed.png").string()}, "dressed");
+    if (run.output.find("cannot render offscreen") != std::string::npos) GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string saved = Saved(run, "VelkorShopSelectedItem-main");
+    const size_t at = saved.find("ball_");
+    ASSERT_NE(at, std::string::npos) << saved;
+    const std::string won = saved.substr(at, saved.find('"', at) - at);
+    ASSERT_NE(won, "ball_0");
+    const auto skin = SkinColour(won);
+    ASSERT_TRUE(skin) << won;
+    Shot32 shot(dir_ / "dressed.png");
+    ASSERT_TRUE(shot.Loaded());
+    const Rgb ball = shot.At(kBallRimX, kBallRimY);
+    EXPECT_TRUE(LeansLike(ball, *skin)) << won << ": the ball shows " << ball.r << "," << ball.g << "," << ball.b;
 }
 
 // The shop's coin page on a 1080 x 1920 screen: the coin button, the rewarded button, and

@@ -2,7 +2,9 @@
 
 #include "ShopFixture.h"
 #include "device/Device.h"
+#include "device/Profile.h"
 #include "device/android/PublisherActivity.h"
+#include "engine/core/Runtime.h"
 #include "engine/storage/Prefs.h"
 #include "game/basics/GameEvents.h"
 #include "game/basics/InventoryManager.h"
@@ -66,6 +68,9 @@ TEST_F(CoinRoulette, ACoinPurchaseChargesAtOnceAndUnlocksOneCandidateAfterTheRou
     auto& seen = AdsTesting::Received();
     EXPECT_EQ(seen.Last("shop unlocked item")->Text("item"), won.front());
     EXPECT_EQ(seen.properties.back().name, "shop item Main");
+    bool counted = false;
+    for (const auto& p : seen.properties) counted |= p.name == "nb items unlocked" && p.value == "int:2";
+    EXPECT_TRUE(counted) << "the default skin and the one won";
     bool statistics = false;
     for (const auto& call : Java().Of("TJCustomEvent"))
         statistics |= call.Text().find("skin_unlock") != std::string::npos &&
@@ -84,6 +89,20 @@ TEST_F(CoinRoulette, TooFewCoinsChargeNothingAndFlashTheWarning) {
     world.H().Advance(3.5);
     EXPECT_TRUE(UnlockedOnPage0().empty());
     EXPECT_EQ(skinUnlockedRaises, 0);
+
+    // Pressed again halfway through the fade, the warning starts over from full opacity.
+    coins->OnClickedUnlockItem();
+    world.H().Advance(0.5);
+    const float halfway = coins->_notEnoughText->color.a;
+    EXPECT_GT(halfway, 0.f);
+    EXPECT_LT(halfway, 1.f);
+    coins->OnClickedUnlockItem();
+    EXPECT_FLOAT_EQ(coins->_notEnoughText->color.a, 1.f);
+    world.H().Advance(0.6);
+    EXPECT_GT(coins->_notEnoughText->color.a, 0.f) << "a full second from the second press";
+    world.H().Advance(0.5);
+    EXPECT_FLOAT_EQ(coins->_notEnoughText->color.a, 0.f);
+    EXPECT_EQ(InventoryManager::CoinAmount(), 99);
 }
 
 TEST_F(CoinRoulette, APageWithNothingLeftChargesNothing) {
@@ -142,6 +161,36 @@ TEST(RewardedRoulette, AFailedAdChangesNothingAndAnEmptyPageAsksForNoAd) {
     Java().Clear();
     button.Onclick();
     EXPECT_EQ(Java().Count("openAd"), 0u);
+}
+
+}  // namespace
+}  // namespace shop_test
+
+namespace shop_test {
+namespace {
+
+// The game's own rewarded roulette asks for its ad without a placement. Where the channel
+// skips ads, the facade answers at once: the answer tells the game and runs the roulette over
+// the shown page's locked skins. Elsewhere no placement means no answer, and nothing is won.
+TEST(GameRewardedRoulette, TheAdsAnswerTellsTheGameAndRunsTheRoulette) {
+    struct Case {
+        const char* channel;
+        bool answered;
+    };
+    for (const Case& c : {Case{"common", true}, Case{"pemra", false}}) {
+        SCOPED_TRACE(c.channel);
+        ShopWorld world;
+        world.Init();
+        device::Profile::Current().channel = c.channel;
+        int rewarded = 0;
+        GameEvents::OnRewardedWatched.Subscribe([&] { ++rewarded; });
+        auto& object = engine::RectTransform::Create("AdButton", &world.canvas->GetSceneObject()).GetSceneObject();
+        object.AddComponent<Shop::SubUnlockRandomRewardedItemButton>().Onclick();
+        world.H().Advance(6);
+        EXPECT_EQ(rewarded, c.answered ? 1 : 0);
+        EXPECT_EQ(int(StoredUnlocked("ball_1")) + int(StoredUnlocked("ball_2")), c.answered ? 1 : 0);
+        EXPECT_FALSE(StoredUnlocked("ball_3")) << "only the shown page's skins";
+    }
 }
 
 }  // namespace

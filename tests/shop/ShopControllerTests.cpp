@@ -13,13 +13,15 @@ using Status = Shop::ShopItemStatus;
 struct ShopStart : ::testing::Test {
     ShopWorld world;
     std::vector<std::string> selected, notified;
-    int cellsFilled = 0;
+    int cellsFilled = 0, cellsFilledNotified = 0;
     std::shared_ptr<Velkor::Tools::ListenerRef> listener_ = std::make_shared<Velkor::Tools::ListenerRef>();
     void SetUp() override {
         EventDispatcher::Listen<std::string>(listener_, Shop::ShopController::SHOP_ITEM_SELECTED_NOTIFICATION,
                                              [this](std::string id) { notified.push_back(id); });
         world.shop->OnItemSelected.AddListener([this](const std::string& id) { selected.push_back(id); });
         world.shop->OnShopCellsCreated.Subscribe([this] { ++cellsFilled; });
+        EventDispatcher::Listen<int>(listener_, Shop::ShopController::SHOP_CELLS_FILLED_NOTIFICATION,
+                                     [this](int) { ++cellsFilledNotified; });
     }
 };
 
@@ -31,6 +33,7 @@ TEST_F(ShopStart, AFreshStartUnlocksAndSelectsTheFirstSkinAndReportsItOnce) {
     EXPECT_EQ(selected, std::vector<std::string>{"ball_0"});
     EXPECT_EQ(notified, std::vector<std::string>{"ball_0"});
     EXPECT_EQ(cellsFilled, 1);
+    EXPECT_EQ(cellsFilledNotified, 1);
     EXPECT_EQ(world.canvas->NbItemsUnlockedText->text, "1/8");
     bool property = false;
     for (const auto& p : AdsTesting::Received().properties)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ShopFixture.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "framework/ui/AdjustGridLayoutCellSize.h"
 #include "engine/ui/Image.h"
 #include "game/basics/InventoryManager.h"
 #include "shop/screens/DynamicColorController.h"
@@ -53,6 +56,35 @@ TEST(PageTitles, EachPageHasItsTitleAndOthersNone) {
     engine::testing::Harness h;
     EXPECT_FALSE(Shop::ShopPageTitleLocalize::GetTermFromPageIndex(4, term));
     EXPECT_TRUE(h.ConsoleHas("Unknown page index for translating title."));
+}
+
+// A page of cells is measured again once it has been shown: its grid's fitter is asked two
+// frames after the page starts (its size is final by then), and a page destroyed before
+// that is left alone.
+TEST(PageLayout, ThePagesGridIsFittedAgainTwoFramesAfterItShows) {
+    for (bool destroyedEarly : {false, true}) {
+        SCOPED_TRACE(destroyedEarly ? "page destroyed after one frame" : "page kept");
+        engine::testing::Harness h;
+        auto& page = engine::RectTransform::Create("Page").GetSceneObject();
+        page.SetActive(false);
+        auto& grid = page.AddComponent<engine::GridLayoutGroup>();
+        grid.constraint = engine::GridConstraint::FixedColumnCount;
+        auto& fitter = page.AddComponent<Velkor::Tools::AdjustGridLayoutCellSize>();
+        fitter.SetEnabled(false);  // so only the page's own request shows
+        page.AddComponent<Shop::FixPageLayout>();
+        page.SetActive(true);
+        h.Step();
+        EXPECT_FALSE(fitter.shouldUpdate);
+        if (destroyedEarly) {
+            engine::Destroy(page);
+            h.Step(4);
+            continue;
+        }
+        h.Step();
+        EXPECT_FALSE(fitter.shouldUpdate);
+        h.Step();
+        EXPECT_TRUE(fitter.shouldUpdate);
+    }
 }
 
 TEST(ShopPalette, APaletteMissingShopMaterialsIsEmptied) {

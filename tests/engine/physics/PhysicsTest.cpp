@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -381,42 +384,90 @@ TEST(Physics, ForceModesChangeVelocityAsTheirUnitsSay) {
 
 namespace {
 
-// The world passes over colliders that did not change since the last step; every kind of
-// change must still reach it.
+// The world looks again only at colliders that reported a change since the last step;
+// every kind of change must still reach it, also one made frames after the collider came
+// to rest and one spread over several frames. Each change below runs in a frame of its own.
 TEST(Physics, AnIdleColliderStillSeesEveryChangeMadeToIt) {
+    struct Scene {
+        SceneObject& top;
+        SceneObject& holder;
+        SceneObject& step;
+        BoxCollider& box;
+    };
+    using Change = std::function<void(Scene&)>;
     struct Case {
         const char* name;
-        std::function<void(SceneObject& holder, SceneObject& step, BoxCollider& box)> change;
+        std::vector<Change> frames;
         float hitY;  // where a ray down at x = 3 meets the step afterwards, or NaN for a miss
     };
+    auto newParentAt = [](SceneObject& child, float y) {
+        auto& other = SceneObject::Create("Other");
+        other.GetTransform().SetPosition({0, y, 0});
+        child.GetTransform().SetParent(&other.GetTransform(), false);
+        return &other;
+    };
     const float kMiss = std::numeric_limits<float>::quiet_NaN();
+    SceneObject* other = nullptr;
     const std::vector<Case> cases = {
-        {"nothing", [](SceneObject&, SceneObject&, BoxCollider&) {}, 1.f},
-        {"its size", [](SceneObject&, SceneObject&, BoxCollider& b) { b.size = {2, 4, 2}; }, 2.5f},
-        {"its centre", [](SceneObject&, SceneObject&, BoxCollider& b) { b.center = {0, 1, 0}; }, 2.f},
-        {"its own pose", [](SceneObject&, SceneObject& s, BoxCollider&) { s.GetTransform().SetLocalPosition({3, 1, 0}); }, 1.5f},
-        {"its parent's pose", [](SceneObject& h, SceneObject&, BoxCollider&) { h.GetTransform().SetPosition({0, 2, 0}); }, 3.f},
-        {"its parent's scale", [](SceneObject& h, SceneObject&, BoxCollider&) { h.GetTransform().SetLocalScale({1, 3, 1}); }, 3.f},
-        {"a new parent", [](SceneObject&, SceneObject& s, BoxCollider&) {
-             auto& other = SceneObject::Create("Other");
-             other.GetTransform().SetPosition({0, 4, 0});
-             s.GetTransform().SetParent(&other.GetTransform(), false);
-         }, 5.f},
-        {"a trigger now", [](SceneObject&, SceneObject&, BoxCollider& b) { b.isTrigger = true; }, kMiss},
-        {"another layer", [](SceneObject&, SceneObject& s, BoxCollider&) { s.SetLayer(Physics::IgnoreRaycastLayer); }, kMiss},
+        {"nothing", {[](Scene&) {}}, 1.f},
+        {"its size", {[](Scene& s) { s.box.size = {2, 4, 2}; }}, 2.5f},
+        {"its size, then again", {[](Scene& s) { s.box.size = {2, 4, 2}; }, [](Scene& s) { s.box.size = {2, 2, 2}; }}, 1.5f},
+        {"its centre", {[](Scene& s) { s.box.center = {0, 1, 0}; }}, 2.f},
+        {"its own pose", {[](Scene& s) { s.step.GetTransform().SetLocalPosition({3, 1, 0}); }}, 1.5f},
+        {"its parent's pose", {[](Scene& s) { s.holder.GetTransform().SetPosition({0, 2, 0}); }}, 3.f},
+        {"its grandparent's pose", {[](Scene& s) { s.top.GetTransform().SetPosition({0, 2, 0}); }}, 3.f},
+        {"its parent's scale", {[](Scene& s) { s.holder.GetTransform().SetLocalScale({1, 3, 1}); }}, 3.f},
+        {"a new parent", {[&](Scene& s) { newParentAt(s.step, 4); }}, 5.f},
+        {"its parent under a new parent", {[&](Scene& s) { newParentAt(s.holder, 4); }}, 5.f},
+        {"a new grandparent, moved a frame later",
+         {[&](Scene& s) { other = newParentAt(s.holder, 0); },
+          [&](Scene&) { other->GetTransform().SetPosition({0, 4, 0}); }},
+         5.f},
+        {"a trigger now", {[](Scene& s) { s.box.isTrigger = true; }}, kMiss},
+        {"a trigger, then solid again", {[](Scene& s) { s.box.isTrigger = true; }, [](Scene& s) { s.box.isTrigger = false; }}, 1.f},
+        {"another layer", {[](Scene& s) { s.step.SetLayer(Physics::IgnoreRaycastLayer); }}, kMiss},
+        {"another layer, then back",
+         {[](Scene& s) { s.step.SetLayer(Physics::IgnoreRaycastLayer); }, [](Scene& s) { s.step.SetLayer(0); }},
+         1.f},
+        {"moved while switched off, then on again",
+         {[](Scene& s) { s.box.SetEnabled(false); }, [](Scene& s) { s.step.GetTransform().SetLocalPosition({3, 2, 0}); },
+          [](Scene& s) { s.box.SetEnabled(true); }},
+         2.5f},
+        {"moved while switched off, and left off",
+         {[](Scene& s) { s.box.SetEnabled(false); }, [](Scene& s) { s.step.GetTransform().SetLocalPosition({3, 2, 0}); }},
+         kMiss},
+        {"resized while its object was inactive, then active again",
+         {[](Scene& s) { s.step.SetActive(false); }, [](Scene& s) { s.box.size = {2, 4, 2}; },
+          [](Scene& s) { s.step.SetActive(true); }},
+         2.5f},
+        {"carried by a kinematic body added above it, which then moves",
+         {[](Scene& s) { s.holder.AddComponent<Rigidbody>().isKinematic = true; },
+          [](Scene& s) { s.holder.GetComponent<Rigidbody>()->MovePosition({0, 2, 0}); }},
+         3.f},
+        {"left behind when the body above it goes",
+         {[](Scene& s) { s.holder.AddComponent<Rigidbody>().isKinematic = true; },
+          [](Scene& s) { DestroyImmediate(*s.holder.GetComponent<Rigidbody>()); },
+          [](Scene& s) { s.holder.GetTransform().SetPosition({0, 2, 0}); }},
+         3.f},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         engine::testing::Harness h;
+        auto& top = SceneObject::Create("Top");
         auto& holder = SceneObject::Create("Holder");
+        holder.GetTransform().SetParent(&top.GetTransform(), false);
         auto& step = SceneObject::Create("Step");
         step.GetTransform().SetParent(&holder.GetTransform(), false);
         step.GetTransform().SetLocalPosition({3, 0.5f, 0});
         auto& box = step.AddComponent<BoxCollider>();
         box.size = {2, 1, 2};
         h.Step(3);
-        tc.change(holder, step, box);
-        h.Step(2);
+        Scene scene{top, holder, step, box};
+        for (const Change& change : tc.frames) {
+            change(scene);
+            h.Step(1);
+        }
+        h.Step(1);
         RaycastHit hit;
         const bool got = Physics::Raycast({3, 10, 0}, {0, -1, 0}, hit, 100.f, Physics::DefaultRaycastLayers,
                                           QueryTriggerInteraction::Ignore);
@@ -427,6 +478,60 @@ TEST(Physics, AnIdleColliderStillSeesEveryChangeMadeToIt) {
         ASSERT_TRUE(got);
         EXPECT_NEAR(hit.point.y, tc.hitY, 1e-3f);
     }
+}
+
+// A resting trigger brought to the ball frames after both came to rest, through a parent
+// the trigger never had before, still reports the ball; switched off, it says goodbye.
+TEST(Physics, ARestingTriggerMovedOntoTheBallLaterReportsIt) {
+    Course c;
+    Recorder& gate = c.Gate("Gate", 10.f);
+    c.h.Step(5);
+    auto& rail = SceneObject::Create("Rail");
+    c.h.Step(2);
+    gate.GetSceneObject().GetTransform().SetParent(&rail.GetTransform(), true);
+    c.h.Step(2);
+    EXPECT_EQ(gate.Count("TriggerEnter Ball"), 0);
+    rail.GetTransform().SetPosition({-10, 0, 0});
+    c.h.Step(2);
+    EXPECT_EQ(gate.Count("TriggerEnter Ball"), 1);
+    EXPECT_EQ(c.ballLog.Count("TriggerEnter Gate"), 1);
+    gate.GetSceneObject().GetComponent<BoxCollider>()->SetEnabled(false);
+    c.h.Step(2);
+    EXPECT_EQ(gate.Count("TriggerExit Ball"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A mesh collider's shape follows its mesh, which can be edited without the collider
+// knowing; a resting one must still take up the edit, and triangles given to it directly.
+TEST(Physics, ARestingMeshColliderFollowsEditsOfItsMesh) {
+    auto flatAt = [](float y) {
+        return std::vector<Vector3>{{2, y, -1}, {4, y, -1}, {4, y, 1}, {2, y, 1}};
+    };
+    auto hitY = [] {
+        RaycastHit hit;
+        return Physics::Raycast({3, 10, 0}, {0, -1, 0}, hit) ? hit.point.y : -1.f;
+    };
+    engine::testing::Harness h;
+    auto mesh = std::make_unique<Mesh>();
+    mesh->vertices = flatAt(1);
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    auto& ground = SceneObject::Create("Ground");
+    auto& collider = ground.AddComponent<MeshCollider>();
+    collider.sharedMesh = mesh.get();
+    h.Step(3);
+    EXPECT_NEAR(hitY(), 1.f, 1e-3f);
+
+    mesh->vertices = flatAt(3);
+    mesh->MarkChanged();
+    h.Step(2);
+    EXPECT_NEAR(hitY(), 3.f, 1e-3f) << "an edit of the shared mesh";
+
+    collider.SetTriangles(flatAt(2), {0, 1, 2, 0, 2, 3});
+    h.Step(2);
+    EXPECT_NEAR(hitY(), 2.f, 1e-3f) << "triangles of its own come before the shared mesh";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -154,6 +156,37 @@ TEST_F(OffscreenRender, ScreenshotWritesADecodablePng) {
     EXPECT_EQ(decoded.Height(), kH);
     ExpectNear(decoded.GetPixel(3, 3), {1, 1, 0});
     std::filesystem::remove(path);
+}
+
+// Names of this process's threads that the software rasteriser started.
+std::vector<std::string> RasteriserThreads() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.rfind("llvmpipe", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// The driver runs threads of its own; one still running when the process exits is stopped
+// mid-wait by whatever runs then (a leak checker suspends every thread). Closing ends them,
+// and a context opened again draws as before.
+TEST_F(OffscreenRender, ClosingEndsTheDriversThreadsAndReopeningDrawsAgain) {
+    for (int round = 0; round < 2; ++round) {
+        MakeCamera({0, 0, 1, 1});
+        Material red("unlit");
+        red.color = {1, 0, 0, 1};
+        MakeBox(red);
+        Graphics::RenderFrame();
+        ExpectNear(Pixel(kW / 2, kH / 2), {1, 0, 0});
+        Offscreen::Close();
+        // A joined thread can stay in the task list for a moment after its join returns.
+        for (int wait = 0; wait < 100 && !RasteriserThreads().empty(); ++wait) ::usleep(10000);
+        EXPECT_EQ(RasteriserThreads(), std::vector<std::string>{}) << "round " << round;
+        ASSERT_TRUE(Offscreen::Open(kW, kH));
+    }
 }
 
 }  // namespace

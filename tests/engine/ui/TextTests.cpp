@@ -59,9 +59,32 @@ TEST_F(TextFixture, OneQuadPerVisibleGlyphForLatinAndCjkWithTheAtlasTexture) {
         t.text = c.text;
         auto quads = Quads();
         EXPECT_EQ(quads.size(), c.quads) << c.text;
-        for (const auto& q : quads) EXPECT_EQ(q.texture, Font::Default()->Atlas(24)) << c.text;
+        for (const auto& q : quads) EXPECT_EQ(q.texture, Font::Default()->Atlas()) << c.text;
         // Glyphs advance left to right on one line.
         for (size_t i = 1; i < quads.size(); ++i) EXPECT_GT(quads[i].corners[0].x, quads[i - 1].corners[0].x) << c.text;
+    }
+}
+
+// A label later in the tree whose glyphs make the shared atlas grow must not leave the
+// labels before it with uv of the smaller atlas: the frame's batch is made again.
+TEST_F(TextFixture, AnAtlasGrowthLaterInTheFrameLeavesNoEarlierLabelWithStaleUv) {
+    Text& first = MakeText("Settings", 36, {800, 100});
+    Text& big = MakeText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 90, {900, 200});
+    big.horizontalOverflow = HorizontalWrapMode::Overflow;
+    big.verticalOverflow = VerticalWrapMode::Overflow;
+    const uint64_t growths = Texture2D::GrowthCount();
+    UiBatch::Collect();
+    ASSERT_GT(Texture2D::GrowthCount(), growths) << "the big label should have outgrown the first atlas";
+    ASSERT_FALSE(UiBatch::Canvases().empty());
+    const std::vector<UiQuad>& quads = UiBatch::Canvases()[0].quads;
+    float advance = 0;
+    const auto now = Font::Default()->LayoutLine(first.text, 36, advance);
+    ASSERT_GE(quads.size(), now.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+        EXPECT_EQ(quads[i].texture, Font::Default()->Atlas());
+        EXPECT_FLOAT_EQ(quads[i].uv.x, now[i].uv.x) << i;
+        EXPECT_FLOAT_EQ(quads[i].uv.y, now[i].uv.y) << i;
+        EXPECT_FLOAT_EQ(quads[i].uv.width, now[i].uv.width) << i;
     }
 }
 
@@ -187,6 +210,41 @@ TEST_F(TextFixture, BestFitShrinksLongTextAndKeepsShortTextAtTheLargestSize) {
     auto c = t.GetRectTransform()->GetWorldCorners();
     EXPECT_GE(b.y0, c[0].y - size * 0.3f);  // descenders may dip below the last line's box
     EXPECT_LE(b.x1, c[2].x + 0.5f);
+}
+
+// A text mesh that grows the shared atlas while its camera collects leaves neither the text
+// meshes before it nor the screen's labels (collected before the cameras) with stale uv.
+TEST_F(TextFixture, ATextMeshThatGrowsTheAtlasLeavesNoStaleUvInMeshesOrLabels) {
+    SceneObject::Create("Main Camera").AddComponent<Camera>();
+    Text& label = MakeText("Settings", 36, {800, 100});
+    auto& first = SceneObject::Create("Score").AddComponent<TextMesh>();
+    first.text = "Set";
+    first.fontSize = 36;
+    auto& big = SceneObject::Create("Banner").AddComponent<TextMesh>();
+    big.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    big.fontSize = 90;
+    const uint64_t growths = Texture2D::GrowthCount();
+    Graphics::RenderFrame();
+    ASSERT_GT(Texture2D::GrowthCount(), growths) << "the banner should have outgrown the first atlas";
+
+    Font& font = *Font::Default();
+    float advance = 0;
+    const auto meshNow = font.LayoutLine(first.text, 36, advance);
+    ASSERT_NE(first.GlyphMesh(), nullptr);
+    const std::vector<Vector2>& uv = first.GlyphMesh()->uv;
+    ASSERT_EQ(uv.size(), meshNow.size() * 4);
+    for (size_t i = 0; i < meshNow.size(); ++i) {
+        EXPECT_FLOAT_EQ(uv[i * 4].x, meshNow[i].uv.x) << i;
+        EXPECT_FLOAT_EQ(uv[i * 4].y, meshNow[i].uv.y) << i;
+    }
+    const auto labelNow = font.LayoutLine(label.text, 36, advance);
+    ASSERT_FALSE(UiBatch::Canvases().empty());
+    const std::vector<UiQuad>& quads = UiBatch::Canvases()[0].quads;
+    ASSERT_GE(quads.size(), labelNow.size());
+    for (size_t i = 0; i < labelNow.size(); ++i) {
+        EXPECT_FLOAT_EQ(quads[i].uv.x, labelNow[i].uv.x) << i;
+        EXPECT_FLOAT_EQ(quads[i].uv.y, labelNow[i].uv.y) << i;
+    }
 }
 
 TEST_F(TextFixture, WorldTextMeshesDrawGlyphsFromTheSharedFont) {

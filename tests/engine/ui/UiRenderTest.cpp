@@ -70,9 +70,17 @@ TEST_F(UiRender, TextLabelLightsPixelsOnlyInItsRect) {
     EXPECT_LT(Brightest({0, 0, 320, 80}), 0.05f);
 }
 
+// One frame's text for the label, at a size of its own.
+struct Frame {
+    Frame(std::string t, int s = 36) : text(std::move(t)), size(s) {}
+    Frame(const char* t) : Frame(std::string(t)) {}
+    std::string text;
+    int size;
+};
+
 // Draws one label through successive frames, one text a frame, in a fresh run (fresh
 // atlas) and returns the last frame's pixels; empty without GL or fonts.
-std::vector<uint8_t> LabelAfterFrames(const std::vector<std::string>& texts) {
+std::vector<uint8_t> LabelAfterFrames(const std::vector<Frame>& frames) {
     engine::testing::Harness h;
     if (!Offscreen::Open(kW, kH) || !Font::Default()) return {};
     auto& cam = SceneObject::Create("Main Camera").AddComponent<Camera>();
@@ -83,10 +91,10 @@ std::vector<uint8_t> LabelAfterFrames(const std::vector<std::string>& texts) {
     auto& rt = RectTransform::Create("Label", &canvasRt.GetSceneObject());
     rt.sizeDelta = {300, 200};
     auto& t = rt.GetSceneObject().AddComponent<Text>();
-    t.fontSize = 36;
     t.alignment = TextAnchor::MiddleCenter;
-    for (const std::string& text : texts) {
-        t.text = text;
+    for (const Frame& frame : frames) {
+        t.text = frame.text;
+        t.fontSize = frame.size;
         Graphics::RenderFrame();
     }
     Texture2D shot(kW, kH);
@@ -102,12 +110,25 @@ TEST(UiRenderFrames, GlyphsFirstNeededInALaterFrameDrawAsInAFirstFrame) {
     if (fresh.empty()) GTEST_SKIP() << "no offscreen GL or no system font";
     const long lit = std::count_if(fresh.begin(), fresh.end(), [](uint8_t v) { return v > 128; });
     ASSERT_GT(lit, 1000);
-    const std::vector<std::vector<std::string>> cases = {
+    const std::vector<std::vector<Frame>> cases = {
         {"i", final}, {"i", "Set", final}, {"Mu", "Mu 4", "Settings", final}};
     for (const auto& frames : cases) {
         SCOPED_TRACE(frames.size());
         EXPECT_TRUE(LabelAfterFrames(frames) == fresh);
     }
+}
+
+// Glyphs that went up before the atlas grew and glyphs placed after it draw from the grown
+// atlas as they would have from a fresh one.
+TEST(UiRenderFrames, GlyphsFromBeforeAndAfterAnAtlasGrowthDrawAsInAFirstFrame) {
+    const std::string final = "Settings\nMusic 42 s";
+    const auto fresh = LabelAfterFrames({final});
+    if (fresh.empty()) GTEST_SKIP() << "no offscreen GL or no system font";
+    const Frame many{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 90};
+    const uint64_t growths = Texture2D::GrowthCount();
+    EXPECT_TRUE(LabelAfterFrames({"Set", many, final}) == fresh);
+    EXPECT_GT(Texture2D::GrowthCount(), growths) << "the atlas never grew";
+    EXPECT_TRUE(LabelAfterFrames({many, "Set", final}) == fresh);
 }
 
 TEST_F(UiRender, OpenDebugPanelDrawsOverTheFrameAndTakesClicks) {

@@ -140,6 +140,15 @@ TEST(Helpers, GroupFadesKeepInputOffUntilAnActivationEnds) {
     EXPECT_FALSE(group.interactable || group.blocksRaycasts);
 }
 
+TEST(Helpers, AssetsPathsBecomeFilesInsideTheAssetsFolderOnly) {
+    engine::testing::Harness h;
+    h.SetAssetsRoot("/game/assets");
+    EXPECT_EQ(Helpers::RelativePathToAbsolute("Assets/Resources/Note.txt"), "/game/assets/Resources/Note.txt");
+    EXPECT_EQ(Helpers::RelativePathToAbsolute("Assets/Prefabs/../Resources/Note.txt"), "/game/assets/Resources/Note.txt");
+    for (const char* path : {"Assets/../secret", "Assets/Resources/../../secret", "Assets//etc/passwd", "Resources/x"})
+        EXPECT_EQ(Helpers::RelativePathToAbsolute(path), std::nullopt) << path;
+}
+
 }  // namespace
 
 namespace {

@@ -95,6 +95,22 @@ TEST_F(DataCacheTest, KeyListIsWrittenBySaveAndReachesTheStoreOneSaveLate) {
     EXPECT_EQ(Stored("DataCache_Keys"), R"({"value":["a","DataCache_Keys","b"]})");
 }
 
+// A stored list may hold a key twice: deleting one copy leaves the key listed.
+TEST_F(DataCacheTest, TypedKeysAreListedOnceAfterDeletesOfAStoredListWithACopy) {
+    engine::Prefs::SetString("DataCache_Keys", R"({"value":["a","b","a"]})");
+    DataCache::OnGameStart();
+    using Keys = std::vector<std::string>;
+    DataCache::SetInt("a", 1);
+    DataCache::SetInt("c", 1);
+    EXPECT_EQ(DataCache::GetSavedKeys(), (Keys{"a", "b", "a", "c"}));
+    DataCache::DeleteKey("a");
+    DataCache::SetInt("a", 2);
+    EXPECT_EQ(DataCache::GetSavedKeys(), (Keys{"b", "a", "c"}));
+    DataCache::DeleteKey("a");
+    DataCache::SetInt("a", 3);
+    EXPECT_EQ(DataCache::GetSavedKeys(), (Keys{"b", "c", "a"}));
+}
+
 TEST_F(DataCacheTest, EnvelopesExpireAndKeepTheirLifetime) {
     struct Case {
         int64_t time;

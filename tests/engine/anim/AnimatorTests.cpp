@@ -228,6 +228,25 @@ TEST(Animator, AStateChangedByAnEventIsWhatTheSameFrameSamples) {
     EXPECT_LT(f.receiver.alpha, 1.f);
 }
 
+namespace {
+// Takes the controller away from its animator when the clip's end event arrives.
+struct DropsController : Behaviour {
+    void OnShown() { GetComponent<Animator>()->controller = nullptr; }
+};
+const auto regDrop = reflect::Register<DropsController, Behaviour>("tests.DropsController")
+                         .Method("OnShown", &DropsController::OnShown);
+}  // namespace
+
+TEST(Animator, AnEventThatTakesTheControllerAwayEndsTheAdvanceQuietly) {
+    PanelFixture f;
+    f.panel.AddComponent<DropsController>();
+    f.animator.SetBool("Visible", true);
+    f.h.Advance(0.6);
+    EXPECT_EQ(f.receiver.events, std::vector<std::string>{"OnShown"});
+    EXPECT_EQ(f.State(), "");
+    f.h.Step(2);
+}
+
 TEST(Animator, EventWithoutReceiverWarns) {
     PanelFixture f;
     auto& other = SceneObject::Create("Bare");

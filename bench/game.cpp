@@ -30,6 +30,10 @@ void Shoot(engine::testing::Harness& h) {
     h.Step(9);
 }
 
+// Kept out of line so an instruction-count profiler can collect exactly the timed frames
+// (the shots between them are played with the timer paused).
+[[gnu::noinline]] void PlayFrame(engine::testing::Harness& h) { h.Step(); }
+
 void BM_GameFrameWhileRolling(benchmark::State& state) {
     engine::testing::Harness h;
     if (!h.Load("Game")) {
@@ -47,13 +51,15 @@ void BM_GameFrameWhileRolling(benchmark::State& state) {
             ++shots;
             state.ResumeTiming();
         }
-        h.Step();
+        PlayFrame(h);
         ++frames;
     }
     state.counters["shots"] = static_cast<double>(shots);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameFrameWhileRolling)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: the same work on every run, for instruction counts per frame.
+BENCHMARK(BM_GameFrameWhileRolling)->Name("BM_GameFrameCounted")->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

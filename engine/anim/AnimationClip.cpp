@@ -77,14 +77,12 @@ bool ApplyField(Component& c, const reflect::FieldInfo& f, const AnimationTrack&
 }
 
 // "alpha" on a component without such a field is the alpha of its colour (images, texts).
-bool ApplyReflected(Component& c, const AnimationTrack& track, float t) {
-    if (const reflect::FieldInfo* f = FieldOf(c, track.property)) return ApplyField(c, *f, track, t);
-    if (track.property != "alpha") return false;
-    const reflect::FieldInfo* color = FieldOf(c, "color");
-    if (!color) return false;
+bool ApplyReflected(Component& c, const AnimationBinding::Receiver& r, const AnimationTrack& track, float t) {
+    if (r.field) return ApplyField(c, *r.field, track, t);
+    if (!r.color) return false;
     AnimationTrack asAlpha;
     asAlpha.channels[3] = track.channels[0];
-    return ApplyField(c, *color, asAlpha, t);
+    return ApplyField(c, *r.color, asAlpha, t);
 }
 
 bool Matches(const Component& c, const reflect::TypeInfo* filter) {
@@ -93,25 +91,41 @@ bool Matches(const Component& c, const reflect::TypeInfo* filter) {
     return type && type->IsSubclassOf(*filter);
 }
 
-void ApplyToComponents(SceneObject& o, const AnimationTrack& track, float t) {
+// The components of `o` a track on components writes (those of type `component`, when
+// given), each with the ways it can take the value.
+std::vector<AnimationBinding::Receiver> ReceiversOf(SceneObject& o, const AnimationTrack& track) {
+    std::vector<AnimationBinding::Receiver> out;
     const reflect::TypeInfo* filter = track.component.empty() ? nullptr : reflect::Find(track.component);
-    if (!track.component.empty() && !filter) return;
-    std::vector<Component*> targets;
-    for (auto& c : o.Components())
-        if (!c->IsDestroyed() && Matches(*c, filter)) targets.push_back(c.get());
+    if (!track.component.empty() && !filter) return out;
+    // Only with a named component: a bare "enabled" would switch off the animator too.
+    if (track.property == "enabled" && !filter) return out;
+    for (auto& c : o.Components()) {
+        if (c->IsDestroyed() || !Matches(*c, filter)) continue;
+        AnimationBinding::Receiver r;
+        r.component = Ref<Component>(c.get());
+        r.animatable = dynamic_cast<IAnimatable*>(c.get());
+        r.field = FieldOf(*c, track.property);
+        if (!r.field && track.property == "alpha") r.color = FieldOf(*c, "color");
+        out.push_back(r);
+    }
+    return out;
+}
+
+void ApplyToReceivers(const std::vector<AnimationBinding::Receiver>& receivers, const AnimationTrack& track, float t) {
     if (track.property == "enabled") {
-        // Only with a named component: a bare "enabled" would switch off the animator too.
-        if (!filter || track.channels[0].Empty()) return;
-        for (Component* c : targets) Runtime::SetComponentEnabled(*c, track.channels[0].Evaluate(t) > 0.5f);
+        if (track.channels[0].Empty()) return;
+        for (const auto& r : receivers)
+            if (Component* c = r.component.Get()) Runtime::SetComponentEnabled(*c, track.channels[0].Evaluate(t) > 0.5f);
         return;
     }
-    for (Component* c : targets) {
-        auto* a = dynamic_cast<IAnimatable*>(c);
-        if (!(a && ApplyAnimatable(*a, track, t))) ApplyReflected(*c, track, t);
+    for (const auto& r : receivers) {
+        Component* c = r.component.Get();
+        if (!c) continue;  // gone since a hook of an earlier receiver ran
+        if (!(r.animatable && ApplyAnimatable(*r.animatable, track, t))) ApplyReflected(*c, r, track, t);
     }
 }
 
-using Apply = void (*)(SceneObject&, const AnimationTrack&, float);
+using Apply = AnimationBinding::Apply;
 
 const std::map<std::string, Apply, std::less<>>& Appliers() {
     static const std::map<std::string, Apply, std::less<>> table = {
@@ -155,11 +169,46 @@ float AnimationClip::Length() const {
 }
 
 void AnimationClip::Sample(SceneObject& root, float time) const {
-    for (auto& track : tracks) {
-        SceneObject* target = track.path.empty() ? &root : root.FindChild(track.path);
+    AnimationBinding binding;
+    Sample(root, time, binding);
+}
+
+void AnimationClip::Sample(SceneObject& root, float time, AnimationBinding& binding) const {
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        // A track may run hooks (activation) that move or rename what later tracks reach.
+        binding.Refresh(*this, root);
+        SceneObject* target = binding.Target(i);
         if (!target || target->IsDestroyed()) continue;
+        if (Apply apply = binding.Applier(i))
+            apply(*target, tracks[i], time);
+        else
+            ApplyToReceivers(binding.Receivers(i), tracks[i], time);
+    }
+}
+
+bool AnimationBinding::Current(const AnimationClip& clip, const SceneObject& root) const {
+    return clipId_ == clip.InstanceId() && rootId_ == root.InstanceId() && trackCount_ == clip.tracks.size() &&
+           structure_ == Runtime::StructureVersion() && names_ == Object::NamesVersion();
+}
+
+SceneObject* AnimationBinding::Target(size_t track) const { return targets_[track].Get(); }
+
+void AnimationBinding::Refresh(const AnimationClip& clip, SceneObject& root) {
+    if (Current(clip, root)) return;
+    clipId_ = clip.InstanceId();
+    rootId_ = root.InstanceId();
+    trackCount_ = clip.tracks.size();
+    structure_ = Runtime::StructureVersion();
+    names_ = Object::NamesVersion();
+    targets_.clear();
+    appliers_.clear();
+    receivers_.clear();
+    for (const AnimationTrack& track : clip.tracks) {
+        SceneObject* target = track.path.empty() ? &root : root.FindChild(track.path);
+        targets_.emplace_back(target);
         auto it = Appliers().find(track.property);
-        (it != Appliers().end() ? it->second : ApplyToComponents)(*target, track, time);
+        appliers_.push_back(it != Appliers().end() ? it->second : nullptr);
+        receivers_.push_back(target && !appliers_.back() ? ReceiversOf(*target, track) : std::vector<Receiver>());
     }
 }
 

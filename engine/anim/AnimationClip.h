@@ -1,14 +1,22 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/assets/Asset.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
 class SceneObject;
+class Component;
+class AnimationClip;
+class IAnimatable;
+namespace reflect {
+struct FieldInfo;
+}
 
 // One animated property of one object under the animator. Scalar properties use
 // channel 0; vectors use x, y, z and colours r, g, b, a. A channel without keys is left
@@ -47,6 +55,42 @@ struct AnimationEvent {
     }
 };
 
+// Where one clip's tracks land under one root. Finding targets by path every frame cost
+// more than sampling them, so they are found once and found again only when the
+// hierarchy or a name changed since (Runtime::StructureVersion, Object::NamesVersion).
+// Tracks are data: a binding assumes the clip's track list is not edited while in use.
+// Tracks on components keep the components too, with how each takes the value: which
+// components exist is part of the structure, and their classes' fields never change.
+class AnimationBinding {
+public:
+    using Apply = void (*)(SceneObject&, const AnimationTrack&, float);
+    struct Receiver {
+        Ref<Component> component;
+        IAnimatable* animatable = nullptr;          // asked first, when the component is one
+        const reflect::FieldInfo* field = nullptr;  // the field named like the property
+        const reflect::FieldInfo* color = nullptr;  // for "alpha" without such a field
+    };
+
+    // Finds the targets again when anything they depend on changed.
+    void Refresh(const AnimationClip& clip, SceneObject& root);
+    SceneObject* Target(size_t track) const;
+    // Null for a track on the target's components, which go through Receivers.
+    Apply Applier(size_t track) const { return appliers_[track]; }
+    const std::vector<Receiver>& Receivers(size_t track) const { return receivers_[track]; }
+
+private:
+    bool Current(const AnimationClip& clip, const SceneObject& root) const;
+
+    int clipId_ = 0;
+    int rootId_ = 0;
+    size_t trackCount_ = 0;
+    uint64_t structure_ = 0;
+    uint64_t names_ = 0;
+    std::vector<Ref<SceneObject>> targets_;  // null where no object has the path
+    std::vector<Apply> appliers_;
+    std::vector<std::vector<Receiver>> receivers_;
+};
+
 // Tracks and events over time. Loaded as a data asset:
 //   {"type": "engine.AnimationClip", "fields": {"length": 0.5, "loop": false,
 //     "tracks": [{"path": "Panel", "property": "alpha", "curve": {"keys": [...]}}],
@@ -58,6 +102,8 @@ public:
     float Length() const;
     // Writes every track at clip time `time` (already wrapped or clamped by the caller).
     void Sample(SceneObject& root, float time) const;
+    // The same through targets kept in `binding` (one per root and clip that is played).
+    void Sample(SceneObject& root, float time, AnimationBinding& binding) const;
 
     float length = 0;
     bool loop = false;

@@ -30,8 +30,9 @@ const int animatorSystem = Runtime::AddSystem(
     Phase::AfterUpdate,
     [] {
         auto list = Running();  // animation events may enable or disable animators
-        for (auto& a : list)
-            if (a && a->IsActiveAndEnabled()) a->Advance(a->unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+        for (auto& ref : list)
+            if (Animator* a = ref.Get(); a && a->IsActiveAndEnabled())
+                a->Advance(a->unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
         std::erase_if(Running(), [](const Ref<Animator>& a) { return !a; });
     },
     -10);
@@ -73,6 +74,7 @@ const AnimatorController* Animator::Machine() const { return controller ? contro
 void Animator::Rebind() {
     params_.clear();
     layers_.clear();
+    bindings_.clear();
     needsRebind_ = false;
     const AnimatorController* m = Machine();
     bound_ = m != nullptr;
@@ -80,6 +82,7 @@ void Animator::Rebind() {
     for (auto& p : m->parameters)
         params_.push_back({StringToHash(p.name), p.name, p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
     layers_.resize(m->Layers().size());
+    bindings_.assign(layers_.size(), {});
     for (size_t i = 0; i < layers_.size(); ++i) Enter(static_cast<int>(i), m->Layers()[i].DefaultStateIndex(), 0);
 }
 
@@ -160,10 +163,23 @@ AnimationClip* Animator::ClipOf(const AnimatorState& state) const {
     return state.clip ? controller->Resolve(state.clip.Get()) : nullptr;
 }
 
-float Animator::LengthOf(const AnimatorState& state) const {
-    AnimationClip* clip = ClipOf(state);
+float Animator::LengthOf(const AnimatorState& state) const { return LengthOf(ClipOf(state)); }
+
+float Animator::LengthOf(const AnimationClip* clip) {
     float len = clip ? clip->Length() : 1.f;
     return len > 0 ? len : 0.f;
+}
+
+// StateOf and ClipOf in one go, each reference read once: a layer's advance needs both
+// several times, and nothing but an event or a transition changes them in between.
+Animator::Playing Animator::Current(int layer) const {
+    RuntimeAnimatorController* runtime = controller.Get();
+    const AnimatorController* m = runtime ? runtime->Controller() : nullptr;
+    if (!m) return {};
+    if (layer < 0 || layer >= LayerCount() || layers_[layer].state < 0) return {m, nullptr, nullptr};
+    const AnimatorState& state = m->Layers()[layer].states[layers_[layer].state];
+    AnimationClip* original = state.clip.Get();
+    return {m, &state, original ? runtime->Resolve(original) : nullptr};
 }
 
 void Animator::Enter(int layer, int state, float normalizedTime) {
@@ -226,7 +242,7 @@ std::string Animator::CurrentStateName(int layer) const {
 
 // ---- stepping ---------------------------------------------------------------------------
 
-bool Animator::Holds(const AnimatorTransition& t, int layer) const {
+bool Animator::Holds(const AnimatorTransition& t, int layer, const Playing& now) const {
     for (auto& c : t.conditions) {
         const Param* p = FindParam(StringToHash(c.parameter));
         if (!p) return false;
@@ -242,15 +258,25 @@ bool Animator::Holds(const AnimatorTransition& t, int layer) const {
         }
         if (!ok) return false;
     }
-    if (t.hasExitTime || t.conditions.empty()) return GetCurrentAnimatorStateInfo(layer).normalizedTime >= t.exitTime;
+    if (t.hasExitTime || t.conditions.empty()) return NormalizedTime(layer, now) >= t.exitTime;
     return true;
 }
 
-bool Animator::TryTransitions(int layer) {
-    const AnimatorLayer& L = Machine()->Layers()[layer];
+// GetCurrentAnimatorStateInfo's normalizedTime without the name hashes it also makes:
+// transitions ask for it on every frame.
+float Animator::NormalizedTime(int layer, const Playing& now) const {
+    if (!now.state) return 0.f;
+    const float length = LengthOf(now.clip);
+    return length > 0 ? static_cast<float>(layers_[layer].time / length) : 0.f;
+}
+
+bool Animator::TryTransitions(int layer, const Playing& now) {
+    const AnimatorLayer& L = now.machine->Layers()[layer];
     auto fire = [&](const AnimatorTransition& t, bool fromAny) {
+        // Conditions first: most transitions fail there, before the target is looked up by name.
+        if (!Holds(t, layer, now)) return false;
         int to = L.FindState(t.to);
-        if (to < 0 || (fromAny && to == layers_[layer].state && !t.canTransitionToSelf) || !Holds(t, layer)) return false;
+        if (to < 0 || (fromAny && to == layers_[layer].state && !t.canTransitionToSelf)) return false;
         for (auto& c : t.conditions)
             for (auto& p : params_)
                 if (p.type == AnimatorParameterType::Trigger && p.name == c.parameter) p.b = false;
@@ -259,28 +285,28 @@ bool Animator::TryTransitions(int layer) {
     };
     for (auto& t : L.anyStateTransitions)
         if (fire(t, true)) return true;
-    if (const AnimatorState* s = StateOf(layer))
-        for (auto& t : s->transitions)
+    if (now.state)
+        for (auto& t : now.state->transitions)
             if (fire(t, false)) return true;
     return false;
 }
 
 bool Animator::StillRunning() const { return !IsDestroyed() && IsActiveAndEnabled() && bound_; }
 
-void Animator::FireEvents(int layer, double from, double to) {
-    const AnimatorState* s = StateOf(layer);
-    AnimationClip* clip = s ? ClipOf(*s) : nullptr;
-    if (!clip || clip->events.empty() || to <= from) return;
+bool Animator::FireEvents(AnimationClip* clip, double from, double to) {
+    if (!clip || clip->events.empty() || to <= from) return false;
     double len = clip->Length();
     bool loops = clip->loop && len > 0;
     long first = loops ? static_cast<long>(std::floor(from / len)) : 0;
     long last = loops ? static_cast<long>(std::floor(to / len)) : 0;
     Ref<AnimationClip> keep(clip);
+    bool fired = false;
     for (long k = first; k <= last; ++k)
         for (size_t e = 0; keep && e < clip->events.size(); ++e) {
             const AnimationEvent ev = clip->events[e];
             double at = ev.time + static_cast<double>(k) * len;
             if (at <= from || at > to) continue;
+            fired = true;
             reflect::Json arg = !ev.stringParameter.empty() ? reflect::Json(ev.stringParameter)
                                 : ev.floatParameter != 0    ? reflect::Json(ev.floatParameter)
                                                             : reflect::Json(ev.intParameter);
@@ -292,34 +318,37 @@ void Animator::FireEvents(int layer, double from, double to) {
             if (!received)
                 Debug::LogWarning("Animation event '" + ev.function + "' of clip '" + clip->Name() + "' on '" +
                                   GetSceneObject().Name() + "' has no receiver");
-            if (!StillRunning()) return;  // an event may switch the animator off
+            if (!StillRunning()) return true;  // an event may switch the animator off
         }
+    return fired;
 }
 
-void Animator::SampleLayer(int layer) {
-    const AnimatorState* s = StateOf(layer);
-    AnimationClip* clip = s ? ClipOf(*s) : nullptr;
+void Animator::SampleLayer(int layer, AnimationClip* clip) {
     if (!clip) return;
     double len = clip->Length();
     double t = layers_[layer].time;
     double local = len <= 0 ? 0 : clip->loop ? std::fmod(t, len) : std::min(t, len);
-    clip->Sample(GetSceneObject(), static_cast<float>(local));
+    clip->Sample(GetSceneObject(), static_cast<float>(local), bindings_[layer]);
 }
 
 void Animator::Advance(float deltaTime) {
     if (needsRebind_) Rebind();
     if (!bound_) return;
     for (int i = 0; i < LayerCount() && StillRunning(); ++i) {
-        const AnimatorState* s = StateOf(i);
-        if (!s) continue;
+        Playing now = Current(i);
+        if (!now.state) continue;
         LayerState& L = layers_[i];
-        L.time += static_cast<double>(deltaTime) * s->speed * speed;
+        L.time += static_cast<double>(deltaTime) * now.state->speed * speed;
         double from = L.eventMark;
         L.eventMark = L.time;
-        FireEvents(i, from, L.time);
+        // Looked up again only where something may have moved it: an event's receiver (which
+        // may even have taken the controller away), or a transition.
+        const bool fired = FireEvents(now.clip, from, L.time);
         if (!StillRunning()) return;
-        TryTransitions(i);
-        SampleLayer(i);
+        if (fired) now = Current(i);
+        if (!now.machine) continue;
+        if (TryTransitions(i, now)) now = Current(i);
+        SampleLayer(i, now.clip);
     }
 }
 

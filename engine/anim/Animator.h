@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 
@@ -107,15 +108,27 @@ private:
     AnimationClip* ClipOf(const AnimatorState& state) const;
     float LengthOf(const AnimatorState& state) const;
     void Enter(int layer, int state, float normalizedTime);
-    bool Holds(const AnimatorTransition& t, int layer) const;
-    bool TryTransitions(int layer);
-    void FireEvents(int layer, double from, double to);
-    void SampleLayer(int layer);
+    // What a layer plays now: StateOf and ClipOf, with the state machine they came from.
+    struct Playing {
+        const AnimatorController* machine = nullptr;
+        const AnimatorState* state = nullptr;
+        AnimationClip* clip = nullptr;
+    };
+    Playing Current(int layer) const;
+    static float LengthOf(const AnimationClip* clip);
+    // `now` is what Current gives for the layer.
+    bool Holds(const AnimatorTransition& t, int layer, const Playing& now) const;
+    float NormalizedTime(int layer, const Playing& now) const;
+    bool TryTransitions(int layer, const Playing& now);
+    // True when some event was due (its receivers may have changed anything).
+    bool FireEvents(AnimationClip* clip, double from, double to);
+    void SampleLayer(int layer, AnimationClip* clip);
     bool StillRunning() const;
 
     std::unique_ptr<RuntimeAnimatorController> owned_;
     std::vector<Param> params_;
     std::vector<LayerState> layers_;
+    std::vector<AnimationBinding> bindings_;  // per layer, for the clip it last sampled
     bool bound_ = false;
     bool needsRebind_ = false;
 };

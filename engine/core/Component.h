@@ -72,6 +72,7 @@ private:
     friend class Runtime;
     friend class SceneObject;
     friend struct RoutineAccounting;
+    friend class ComponentTypes;
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -81,6 +82,7 @@ private:
     bool destroying_ = false;
     int updateSlot_ = -1;        // index in the runtime's list of enabled components
     int routineCount_ = 0;
+    mutable int classId_ = -1;   // ComponentTypes' id of the concrete class, found on first lookup
 };
 
 // A component with an enabled flag (disabled: no frame hooks, OnDisable fires).

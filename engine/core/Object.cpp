@@ -16,6 +16,7 @@ struct Table {
     std::vector<uint32_t> free;
     std::unordered_map<int, Object*> byId;
     int nextId = 1;
+    uint64_t names = 1;
 };
 
 // Never destroyed: objects owned by other statics may outlive any order of destruction.
@@ -50,6 +51,13 @@ Object::~Object() {
     t.free.push_back(slot_);
     t.byId.erase(instanceId_);
 }
+
+void Object::SetName(std::string name) {
+    name_ = std::move(name);
+    ++T().names;
+}
+
+uint64_t Object::NamesVersion() { return T().names; }
 
 Object* Object::Find(uint32_t slot, uint32_t generation) {
     auto& t = T();

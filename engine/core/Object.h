@@ -15,7 +15,9 @@ public:
     Object& operator=(const Object&) = delete;
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
+    // Bumped by every rename, so lookups by name can keep their answer until one happens.
+    static uint64_t NamesVersion();
     int InstanceId() const { return instanceId_; }
     // Destroyed objects read as absent everywhere: lookups skip them and Refs read null.
     bool IsDestroyed() const { return destroyed_; }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/async/MainThread.h"
 #include "engine/async/Tasks.h"
@@ -24,6 +27,7 @@ struct Runtime::State {
     std::unique_ptr<Scene> persistent;
     Scene* active = nullptr;
     std::vector<Component*> enabled;  // enable order; null marks a removed entry
+    bool enabledHoles = false;        // some entry of `enabled` is null
     std::vector<Ref<Component>> pendingStarts;
     struct PendingDestroy {
         uint32_t slot, generation;
@@ -36,7 +40,9 @@ struct Runtime::State {
         int order;
         std::function<void()> fn;
     };
-    std::vector<System> systems;
+    // Replaced, never edited: a phase runs the list it started with while its systems add
+    // or remove others, without copying every system on every phase of every frame.
+    std::shared_ptr<const std::vector<System>> systems = std::make_shared<const std::vector<System>>();
     int nextSystemId = 1;
     int batchDepth = 0;
     bool inFrame = false;
@@ -149,24 +155,30 @@ void Runtime::RunPendingStarts() {
 int Runtime::AddSystem(Phase phase, std::function<void()> fn, int order) {
     auto& s = S();
     int id = s.nextSystemId++;
-    s.systems.push_back({id, phase, order, std::move(fn)});
-    std::stable_sort(s.systems.begin(), s.systems.end(),
+    auto next = std::make_shared<std::vector<State::System>>(*s.systems);
+    next->push_back({id, phase, order, std::move(fn)});
+    std::stable_sort(next->begin(), next->end(),
                      [](const State::System& a, const State::System& b) { return a.order < b.order; });
+    s.systems = std::move(next);
     return id;
 }
 
 void Runtime::RemoveSystem(int id) {
-    auto& v = S().systems;
-    v.erase(std::remove_if(v.begin(), v.end(), [id](const State::System& sys) { return sys.id == id; }), v.end());
+    auto& s = S();
+    auto next = std::make_shared<std::vector<State::System>>(*s.systems);
+    std::erase_if(*next, [id](const State::System& sys) { return sys.id == id; });
+    s.systems = std::move(next);
 }
 
 void Runtime::RunSystems(Phase phase) {
-    auto systems = S().systems;  // a system may add or remove systems
-    for (auto& sys : systems)
+    const auto systems = S().systems;  // a system may add or remove systems
+    for (auto& sys : *systems)
         if (sys.phase == phase) sys.fn();
 }
 
 void Runtime::Compact() {
+    // Most frames disable nothing; rewriting the whole list then changed nothing either.
+    if (!std::exchange(S().enabledHoles, false)) return;
     auto& v = S().enabled;
     size_t w = 0;
     for (size_t r = 0; r < v.size(); ++r) {
@@ -313,8 +325,10 @@ void Runtime::DisableComponent(Component& c) {
     if (!c.enabledState_) return;
     c.enabledState_ = false;
     auto& v = S().enabled;
-    if (c.updateSlot_ >= 0 && c.updateSlot_ < static_cast<int>(v.size()) && v[c.updateSlot_] == &c)
+    if (c.updateSlot_ >= 0 && c.updateSlot_ < static_cast<int>(v.size()) && v[c.updateSlot_] == &c) {
         v[c.updateSlot_] = nullptr;
+        S().enabledHoles = true;
+    }
     c.updateSlot_ = -1;
     c.OnDisable();
 }
@@ -476,6 +490,7 @@ void Runtime::Reset() {
     s.pendingStarts.clear();
     s.destroys.clear();
     s.enabled.clear();
+    s.enabledHoles = false;
     s.scenes.clear();
     s.persistent.reset();
     s.active = nullptr;

@@ -1,7 +1,7 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Debug.h"
@@ -150,11 +150,16 @@ Transform& SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     return *transform_;
 }
 
+// Splits by hand: a stream per call cost more than the walk itself on paths looked up
+// every frame. Segments read like getline's: "a//b" holds an empty name, a trailing '/'
+// adds none.
 SceneObject* SceneObject::FindChild(const std::string& path) const {
-    std::stringstream ss(path);
-    std::string part;
+    std::string_view rest = path;
     const SceneObject* cur = this;
-    while (std::getline(ss, part, '/')) {
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         const SceneObject* next = nullptr;
         for (auto& c : cur->children_)
             if (!c->IsDestroyed() && c->Name() == part) {

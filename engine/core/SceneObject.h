@@ -90,6 +90,8 @@ private:
     friend class Scene;
     friend class Transform;
     template <class T>
+    void AppendComponents(std::vector<T*>& out) const;
+    template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     std::unique_ptr<SceneObject> DetachFromOwner();
 
@@ -108,6 +110,7 @@ private:
 }  // namespace engine
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentTypes.h"
 
 namespace engine {
 
@@ -115,17 +118,22 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentTypes::Cast<T>(*c)) return t;
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
+    AppendComponents(out);
+    return out;
+}
+
+template <class T>
+void SceneObject::AppendComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    return out;
+            if (auto* t = ComponentTypes::Cast<T>(*c)) out.push_back(t);
 }
 
 template <class T>
@@ -148,7 +156,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
 template <class T>
 void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
-    for (auto* t : GetComponents<T>()) out.push_back(t);
+    AppendComponents(out);
     for (auto& child : children_)
         if (!child->IsDestroyed()) child->CollectInChildren<T>(out, includeInactive);
 }

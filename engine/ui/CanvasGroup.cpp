@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/Reflect.h"
 
@@ -41,6 +42,27 @@ bool CanvasGroup::AllowsRaycasts(const SceneObject& object) {
     bool ok = true;
     WalkGroups(object, [&](CanvasGroup& g) { return ok = g.blocksRaycasts; });
     return ok;
+}
+
+void CanvasGroupChain::Refresh(const SceneObject& object) {
+    if (objectId_ == object.InstanceId() && structure_ == Runtime::StructureVersion()) return;
+    objectId_ = object.InstanceId();
+    structure_ = Runtime::StructureVersion();
+    groups_.clear();
+    for (const SceneObject* o = &object; o; o = o->Parent())
+        for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) groups_.emplace_back(g);
+}
+
+// The same walk as WalkGroups, over the kept list.
+bool CanvasGroupChain::AllowsInteraction(const SceneObject& object) {
+    Refresh(object);
+    for (const Ref<CanvasGroup>& ref : groups_) {
+        const CanvasGroup* g = ref.Get();
+        if (!g || !g->IsEnabled()) continue;
+        if (!g->interactable) return false;
+        if (g->ignoreParentGroups) return true;
+    }
+    return true;
 }
 
 CanvasGroup& CanvasGroup::Ensure(SceneObject& object) {

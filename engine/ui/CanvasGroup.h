@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -22,6 +26,23 @@ public:
     static bool AllowsRaycasts(const SceneObject& object);
     // The object's group, added when missing.
     static CanvasGroup& Ensure(SceneObject& object);
+};
+
+// The groups on one object and above it, found once and found again only when the
+// runtime's structure version moves (parents, components, destruction). Their flags are
+// read on every question, so a group faded, gated or switched off shows at once. Controls
+// that ask every frame hold one: walking every ancestor's components each time cost more
+// than the rest of their frame.
+class CanvasGroupChain {
+public:
+    bool AllowsInteraction(const SceneObject& object);
+
+private:
+    void Refresh(const SceneObject& object);
+
+    int objectId_ = 0;
+    uint64_t structure_ = 0;
+    std::vector<Ref<CanvasGroup>> groups_;  // nearest object first, component order
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -12,7 +11,7 @@ static const auto reg = reflect::Register<Selectable, Behaviour>("engine.Selecta
                             .Field("colors", &Selectable::colors)
                             .Field("targetGraphic", &Selectable::targetGraphic);
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(GetSceneObject()); }
+bool Selectable::IsInteractable() const { return interactable && groups_.AllowsInteraction(GetSceneObject()); }
 
 void Selectable::OnPointerDown(PointerEventData&) {
     if (!IsInteractable()) return;

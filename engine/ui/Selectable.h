@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
@@ -49,6 +50,7 @@ public:
 
 private:
     bool pressed_ = false;
+    mutable CanvasGroupChain groups_;  // asked every frame by the tint
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/IAnimatable.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/Harness.h"
@@ -204,6 +206,47 @@ TEST(Animator, EventsCallMethodsByName) {
     }
 }
 
+namespace {
+// Jumps its animator to a state with another clip when the clip's end event arrives.
+struct JumpsOnShown : Behaviour {
+    void OnShown() { GetComponent<Animator>()->Play("Big"); }
+};
+const auto regJump =
+    reflect::Register<JumpsOnShown, Behaviour>("tests.JumpsOnShown").Method("OnShown", &JumpsOnShown::OnShown);
+}  // namespace
+
+TEST(Animator, AStateChangedByAnEventIsWhatTheSameFrameSamples) {
+    PanelFixture f;
+    f.panel.AddComponent<JumpsOnShown>();
+    f.animator.SetBool("Visible", true);
+    f.h.Advance(0.6);
+    ASSERT_EQ(f.receiver.events, std::vector<std::string>{"OnShown"});
+    EXPECT_EQ(f.State(), "Big");
+    // The fade-in stopped short of its end: the frame of the jump wrote nothing of it,
+    // neither its last value nor (through a stale clip) its first.
+    EXPECT_GT(f.receiver.alpha, 0.5f);
+    EXPECT_LT(f.receiver.alpha, 1.f);
+}
+
+namespace {
+// Takes the controller away from its animator when the clip's end event arrives.
+struct DropsController : Behaviour {
+    void OnShown() { GetComponent<Animator>()->controller = nullptr; }
+};
+const auto regDrop = reflect::Register<DropsController, Behaviour>("tests.DropsController")
+                         .Method("OnShown", &DropsController::OnShown);
+}  // namespace
+
+TEST(Animator, AnEventThatTakesTheControllerAwayEndsTheAdvanceQuietly) {
+    PanelFixture f;
+    f.panel.AddComponent<DropsController>();
+    f.animator.SetBool("Visible", true);
+    f.h.Advance(0.6);
+    EXPECT_EQ(f.receiver.events, std::vector<std::string>{"OnShown"});
+    EXPECT_EQ(f.State(), "");
+    f.h.Step(2);
+}
+
 TEST(Animator, EventWithoutReceiverWarns) {
     PanelFixture f;
     auto& other = SceneObject::Create("Bare");
@@ -342,4 +385,156 @@ TEST(AnimationClip, TracksReachReflectedFieldsAndComponentFlags) {
     EXPECT_EQ(tint.color, (Color{1, 0.4f, 0.6f, 0.25f})) << "alpha of the colour, red channel only";
     EXPECT_TRUE(other.Enabled()) << "\"enabled\" touches only the named component type";
     EXPECT_EQ(other.alpha, 1);
+}
+
+namespace {
+
+// A hole with a "Flag" child whose colour a kept binding fades; each case changes the
+// hierarchy after the first sample, and the next sample must reach the object that now
+// answers to the path, and nothing else.
+struct BoundFlag {
+    engine::testing::Harness h;
+    SceneObject& root = SceneObject::Create("Hole");
+    SceneObject& flag = SceneObject::Create("Flag", &root);
+    AnimationClip clip;
+    AnimationBinding binding;
+
+    BoundFlag() {
+        flag.AddComponent<Tint>();
+        reflect::LoadContext ctx;
+        reflect::ReadValue(reflect::Json::parse(R"([{"path": "Flag", "property": "alpha",
+                              "curve": [{"time": 0, "value": 0.5}, {"time": 1, "value": 0.25}]}])"),
+                           clip.tracks, ctx);
+        clip.Sample(root, 0, binding);
+    }
+    static Tint& NewFlag(const char* name, SceneObject* parent) {
+        return SceneObject::Create(name, parent).AddComponent<Tint>();
+    }
+};
+
+}  // namespace
+
+TEST(AnimationClip, KeptBindingsFollowTheHierarchy) {
+    struct Case {
+        const char* what;
+        // Changes the hierarchy; returns the colours the path now reaches.
+        std::function<std::vector<Tint*>(BoundFlag&)> act;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](BoundFlag& f) { return std::vector<Tint*>{f.flag.GetComponent<Tint>()}; }},
+        {"target renamed",
+         [](BoundFlag& f) {
+             f.flag.SetName("Pole");
+             return std::vector<Tint*>{};
+         }},
+        {"a second colour added to the target",
+         [](BoundFlag& f) {
+             return std::vector<Tint*>{f.flag.GetComponent<Tint>(), &f.flag.AddComponent<Tint>()};
+         }},
+        {"the colour replaced",
+         [](BoundFlag& f) {
+             DestroyImmediate(*f.flag.GetComponent<Tint>());
+             return std::vector<Tint*>{&f.flag.AddComponent<Tint>()};
+         }},
+        {"another object renamed to the path",
+         [](BoundFlag& f) {
+             Tint& other = BoundFlag::NewFlag("Spare", &f.root);
+             f.flag.SetName("Pole");
+             other.GetSceneObject().SetName("Flag");
+             return std::vector<Tint*>{&other};
+         }},
+        {"target moved away",
+         [](BoundFlag& f) {
+             f.flag.SetParent(nullptr);
+             return std::vector<Tint*>{};
+         }},
+        {"target destroyed, a new one made",
+         [](BoundFlag& f) {
+             DestroyImmediate(f.flag);
+             return std::vector<Tint*>{&BoundFlag::NewFlag("Flag", &f.root)};
+         }},
+        {"target destroyed at the end of the frame, another moved in",
+         [](BoundFlag& f) {
+             Tint& other = BoundFlag::NewFlag("Flag", nullptr);
+             Destroy(f.flag);
+             f.h.Step(1);
+             other.GetSceneObject().SetParent(&f.root);
+             return std::vector<Tint*>{&other};
+         }},
+        {"a namesake moved before the target",
+         [](BoundFlag& f) {
+             Tint& other = BoundFlag::NewFlag("Flag", &f.root);
+             other.GetSceneObject().SetSiblingIndex(0);
+             return std::vector<Tint*>{&other};
+         }},
+    };
+    for (const Case& c : cases) {
+        BoundFlag f;
+        const std::vector<Tint*> expected = c.act(f);
+        std::vector<Tint*> all;
+        Runtime::ForEachObject([&](SceneObject& o) {
+            if (Tint* t = o.GetComponent<Tint>()) all.push_back(t);
+        });
+        for (Tint* t : all) t->color.a = 1;
+        f.clip.Sample(f.root, 1, f.binding);
+        for (Tint* t : all) {
+            const bool reached = std::find(expected.begin(), expected.end(), t) != expected.end();
+            EXPECT_EQ(t->color.a, reached ? 0.25f : 1.f) << c.what << ": " << t->GetSceneObject().Name();
+        }
+    }
+}
+
+namespace {
+// Makes the object a later track of the same clip reaches, when it is switched on.
+struct MakesFlagOnEnable : Behaviour {
+    void OnEnable() override { SceneObject::Create("Flag", GetSceneObject().Parent()).AddComponent<Tint>(); }
+};
+}  // namespace
+
+TEST(AnimationClip, ATrackThatChangesTheHierarchyIsSeenByTheTracksAfterIt) {
+    engine::testing::Harness h;
+    auto& root = SceneObject::Create("Hole");
+    auto& door = SceneObject::Create("Door", &root);
+    door.SetActive(false);
+    door.AddComponent<MakesFlagOnEnable>();
+    AnimationClip clip;
+    reflect::LoadContext ctx;
+    reflect::ReadValue(reflect::Json::parse(R"([
+        {"path": "Door", "property": "active", "curve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]},
+        {"path": "Flag", "property": "alpha", "curve": [{"time": 0, "value": 0.25}]}
+    ])"),
+                       clip.tracks, ctx);
+    AnimationBinding binding;
+    clip.Sample(root, 0, binding);
+    ASSERT_EQ(root.FindChild("Flag"), nullptr);
+    clip.Sample(root, 1, binding);
+    ASSERT_NE(root.FindChild("Flag"), nullptr);
+    EXPECT_EQ(root.FindChild("Flag")->GetComponent<Tint>()->color.a, 0.25f);
+}
+
+namespace {
+// Switched off by a track, it destroys the next component the same track switches.
+struct Dropper : Behaviour {
+    Ref<Component> victim;
+    void OnDisable() override {
+        if (Component* v = victim.Get()) DestroyImmediate(*v);
+    }
+};
+const auto regDropper = reflect::Register<Dropper, Behaviour>("tests.Dropper");
+}  // namespace
+
+TEST(AnimationClip, AComponentDestroyedByAnEarlierOneOfTheSameTrackIsSkipped) {
+    engine::testing::Harness h;
+    auto& root = SceneObject::Create("Hole");
+    auto& first = root.AddComponent<Dropper>();
+    auto& second = root.AddComponent<Dropper>();
+    first.victim = Ref<Component>(second);
+    AnimationClip clip;
+    reflect::LoadContext ctx;
+    reflect::ReadValue(reflect::Json::parse(R"([{"property": "enabled", "component": "tests.Dropper",
+                                                 "curve": [{"time": 0, "value": 0}]}])"),
+                       clip.tracks, ctx);
+    clip.Sample(root, 0);
+    EXPECT_FALSE(first.Enabled());
+    EXPECT_EQ(root.GetComponents<Dropper>(), std::vector<Dropper*>{&first});
 }

@@ -251,6 +251,85 @@ TEST_F(LifecycleTest, LookupsSkipInactiveUnlessAskedAndFollowHierarchyOrder) {
     EXPECT_EQ(SceneObject::Find("a1"), nullptr);  // inactive
 }
 
+TEST_F(LifecycleTest, ChildPathsSplitOnSlashesAndSkipDestroyedChildren) {
+    auto& root = SceneObject::Create("root");
+    auto& a = SceneObject::Create("a", &root);
+    auto& a1 = SceneObject::Create("a1", &a);
+    auto& unnamed = SceneObject::Create("", &a);
+    auto& deep = SceneObject::Create("d", &unnamed);
+    auto& gone = SceneObject::Create("b", &root);
+    auto& kept = SceneObject::Create("b", &root);
+    DestroyImmediate(gone);
+    struct Case {
+        const char* path;
+        SceneObject* found;
+    };
+    const Case cases[] = {
+        {"a", &a},         {"a/a1", &a1},      {"a/a1/", &a1},   {"a//d", &deep}, {"b", &kept},
+        {"", nullptr},     {"x", nullptr},     {"a/x", nullptr}, {"a1", nullptr}, {"a/a1/x", nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(root.FindChild(c.path), c.found) << '"' << c.path << '"';
+}
+
+namespace {
+// An interface beside Component, and classes whose Component part is not always first.
+struct Pushable {
+    virtual ~Pushable() = default;
+    virtual int Weight() const = 0;
+};
+struct Crate : Behaviour, Pushable {
+    int Weight() const override { return 3; }
+};
+struct HeavyCrate : Crate {
+    int Weight() const override { return 9; }
+};
+struct Barrel : Pushable, Behaviour {
+    int Weight() const override { return 5; }
+};
+// Adds a crate in its Update, looks it up at once, removes it and looks again.
+struct Loader : Behaviour {
+    bool seenAdded = false, seenRemoved = false;
+    void Update() override {
+        auto& added = GetSceneObject().AddComponent<HeavyCrate>();
+        seenAdded = GetComponent<HeavyCrate>() == &added && GetComponent<Pushable>() == &added;
+        DestroyImmediate(added);
+        seenRemoved = GetComponent<HeavyCrate>() == nullptr && GetComponent<Pushable>() == nullptr;
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, TypeLookupsFindSubclassesAndInterfacesAsComponentsComeAndGo) {
+    auto& o = SceneObject::Create("o");
+    auto& heavy = o.AddComponent<HeavyCrate>();
+    auto& crate = o.AddComponent<Crate>();
+    auto& barrel = o.AddComponent<Barrel>();
+    auto weights = [&] {
+        std::vector<int> out;
+        for (Pushable* p : o.GetComponents<Pushable>()) out.push_back(p->Weight());
+        return out;
+    };
+    // Asked twice: the second answer comes from what the first worked out.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(o.GetComponent<Crate>(), &heavy);
+        EXPECT_EQ(o.GetComponent<HeavyCrate>(), &heavy);
+        EXPECT_EQ(o.GetComponent<Barrel>(), &barrel);
+        EXPECT_EQ(o.GetComponent<Behaviour>(), &heavy);
+        EXPECT_EQ(o.GetComponent<Transform>(), &o.GetTransform());
+        EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+        EXPECT_EQ(o.GetComponents<Crate>(), (std::vector<Crate*>{&heavy, &crate}));
+        EXPECT_EQ(weights(), (std::vector<int>{9, 3, 5}));
+    }
+    DestroyImmediate(heavy);
+    EXPECT_EQ(o.GetComponent<Crate>(), &crate);
+    EXPECT_EQ(o.GetComponent<HeavyCrate>(), nullptr);
+    EXPECT_EQ(weights(), (std::vector<int>{3, 5}));
+
+    auto& loader = SceneObject::Create("loader").AddComponent<Loader>();
+    h.Step(1);
+    EXPECT_TRUE(loader.seenAdded);
+    EXPECT_TRUE(loader.seenRemoved);
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsWorldPoseAndUpdatesActivation) {
     auto& parent = SceneObject::Create("parent");
     parent.GetTransform().SetPosition({10, 0, 0});

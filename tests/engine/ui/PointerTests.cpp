@@ -153,6 +153,39 @@ TEST_F(Panel, PressTintsAndReleaseRestores) {
     EXPECT_EQ(button->tint, b.colors.normalColor);
 }
 
+// The button keeps the groups above it between frames; every change to them or to where
+// the button sits must show in the next frame's tint. Steps run in order on one panel.
+TEST_F(Panel, TintFollowsEveryChangeOfTheGroupsAbove) {
+    Button& b = *button->GetComponent<Button>();
+    CanvasGroup* own = nullptr;
+    auto& elsewhere = Full("Elsewhere", Root()).GetSceneObject();
+    elsewhere.AddComponent<CanvasGroup>().interactable = false;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool interactable;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, true},
+        {"outer gated", [&] { outer->interactable = false; }, false},
+        {"outer switched off", [&] { outer->SetEnabled(false); }, true},
+        {"outer back on", [&] { outer->SetEnabled(true); }, false},
+        {"inner ignores the groups above", [&] { inner->ignoreParentGroups = true; }, true},
+        {"inner gated itself", [&] { inner->interactable = false; }, false},
+        {"inner opened, outer heeded again", [&] { inner->interactable = true; inner->ignoreParentGroups = false; outer->interactable = true; }, true},
+        {"a gated group added on the button", [&] { own = &b.GetSceneObject().AddComponent<CanvasGroup>(); own->interactable = false; }, false},
+        {"that group destroyed", [&] { DestroyImmediate(*own); }, true},
+        {"button moved under a gated group", [&] { b.GetSceneObject().SetParent(&elsewhere); }, false},
+        {"moved back, the gated group's object destroyed", [&] { b.GetSceneObject().SetParent(&inner->GetSceneObject()); DestroyImmediate(elsewhere); }, true},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        h.Step(1);
+        EXPECT_EQ(b.IsInteractable(), s.interactable) << s.what;
+        EXPECT_EQ(button->tint, s.interactable ? b.colors.normalColor : b.colors.disabledColor) << s.what;
+    }
+}
+
 TEST(ButtonScene, ScriptedFingerClicksADataBoundMethodWithItsArgument) {
     engine::testing::Harness h;
     Screen::Set(1000, 2000, 0);

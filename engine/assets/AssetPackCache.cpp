@@ -4,13 +4,11 @@
 
 #include <cctype>
 #include <fstream>
-#include <iterator>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
+#include "engine/core/Files.h"
 #include "engine/web/HttpRequest.h"
 
 namespace engine {
@@ -20,14 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 fs::path VersionFile(const std::string& packName, int32_t version) {
     return AssetPackCache::Folder() / packName / (std::to_string(version) + ".pack");
-}
-
-std::optional<std::string> ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Written beside and renamed into place, so a crash leaves the old state or the new one.
@@ -74,7 +64,7 @@ Promise<std::shared_ptr<AssetPack>> AssetPackCache::LoadFromCacheOrDownload(cons
     using Result = Promise<std::shared_ptr<AssetPack>>;
     const std::string name = PackName(url);
     const fs::path file = VersionFile(name, version);
-    if (auto stored = ReadText(file)) {
+    if (auto stored = ReadFile(file)) {
         try {
             return Result::Resolved(std::shared_ptr<AssetPack>(Parse(*stored, name)));
         } catch (const std::exception&) {

@@ -1,7 +1,7 @@
 #include "engine/assets/SceneManager.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "engine/assets/AssetFaults.h"
 #include "engine/assets/AssetPaths.h"
@@ -11,6 +11,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Files.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Transform.h"
@@ -51,11 +52,9 @@ bool LeadsOutside(const std::string& name) {
 }
 
 json ReadJson(const fs::path& file, const std::string& shown) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError(shown + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return JsonReader::Parse(ss.str(), shown);
+    std::optional<std::string> text = ReadFile(file);
+    if (!text) throw AssetError(shown + ": cannot be read");
+    return JsonReader::Parse(*text, shown);
 }
 
 }  // namespace

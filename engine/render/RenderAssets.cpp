@@ -1,7 +1,4 @@
 // Teaches Resources the render module's file types and registers its asset types.
-#include <fstream>
-#include <sstream>
-
 #include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/reflect/Reflect.h"
@@ -31,11 +28,8 @@ std::unique_ptr<Asset> LoadImageFile(const std::filesystem::path& file, const re
 }
 
 std::unique_ptr<Asset> LoadObjFile(const std::filesystem::path& file, const reflect::TypeInfo*) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
     try {
-        return Mesh::ParseObj(ss.str(), file.stem().string());
+        return Mesh::ParseObj(ReadFile(file).value_or(""), file.stem().string());
     } catch (const std::runtime_error& e) {
         throw AssetError(file.string() + ": " + e.what());
     }

@@ -79,7 +79,8 @@ bool SceneManager::IsSceneName(const std::string& name) {
 
 bool SceneManager::SceneExists(const std::string& name) {
     std::error_code ec;
-    return IsSceneName(name) && fs::is_regular_file(SceneFile(name), ec) && !LeadsOutside(name);
+    return IsSceneName(name) && fs::is_regular_file(SceneFile(name), ec) &&
+           AssetPaths::Inside(Resources::Root(), SceneFile(name));
 }
 
 Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {

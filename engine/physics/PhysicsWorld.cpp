@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -285,7 +286,7 @@ void PhysicsWorld::MarkAllDirty() {
 void PhysicsWorld::MarkSubtreeDirty(SceneObject& o) {
     if (!o.GetTransform().watched) return;
     for (auto& comp : o.Components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) MarkDirty(*c);
+        if (auto* c = ComponentTypes::Cast<Collider>(*comp)) MarkDirty(*c);
     for (size_t i = 0, n = o.ChildCount(); i < n; ++i) MarkSubtreeDirty(*o.Child(i));
 }
 

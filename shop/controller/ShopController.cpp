@@ -456,9 +456,8 @@ std::string ShopController::GetCurrentPageName() {
 }
 
 int ShopController::GetNbNewItems() const {
-    return int(std::count_if(items.begin(), items.end(), [](const engine::Ref<ShopItem>& i) {
-        return i && ShopStore::GetBool(GenericShopItem::ShowUnlockNotificationUIKey + i->id, false);
-    }));
+    return int(std::count_if(items.begin(), items.end(),
+                             [](const engine::Ref<ShopItem>& i) { return i && i->IsNewlyUnlocked(); }));
 }
 
 int ShopController::CountUnlockedItems() const {

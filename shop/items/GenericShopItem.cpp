@@ -102,7 +102,6 @@ bool GenericShopItem::Unlock(bool displayNotificationUI) {
         if (cell->GetSceneObject().ActiveInHierarchy() && cell->newItemNotificationUI())
             cell->newItemNotificationUI()->SetActive(false);
     }
-    status(ShopItemStatus::Unlocked);
     if (ShopController* controller = shopController()) controller->UpdateShopUI(false);
     UpdateUI();
     ShellLog::Log(LogSource::Shop, "Item Unlocked: " + id);

@@ -85,7 +85,7 @@ void ShopItemUI::OnEnable() { StartRoutine(BadgeRoutine()); }
 engine::Routine ShopItemUI::BadgeRoutine() {
     rect_ = dynamic_cast<engine::RectTransform*>(&GetSceneObject().GetTransform());
     while (!item()) co_await engine::NextFrame{};
-    const bool flagged = ShopStore::GetBool(GenericShopItem::ShowUnlockNotificationUIKey + item()->id, false);
+    const bool flagged = item()->IsNewlyUnlocked();
     Show(notificationUIImage, flagged);
     if (!flagged) co_return;
     while (GetSceneObject().ActiveInHierarchy() && !FullyOnScreen()) co_await engine::NextFrame{};

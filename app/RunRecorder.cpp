@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 
+#include "PrivateFile.h"
 #include "analytics/providers/ProviderObserver.h"
 #include "device/CallLog.h"
 #include "device/java/JavaObject.h"
@@ -81,12 +81,9 @@ const char* LevelText(engine::LogLevel level) {
 }  // namespace
 
 engine::Result<std::unique_ptr<RunRecorder>> RunRecorder::Open(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return engine::Error{"cannot write the record to " + path};
     // A record holds the phone's identifiers and the player's events: the owner's eyes only.
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 ignored);
+    std::ofstream out = OpenPrivateFile(path);
+    if (!out) return engine::Error{"cannot write the record to " + path};
     return std::make_unique<RunRecorder>(std::move(out), path);
 }
 

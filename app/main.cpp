@@ -13,6 +13,7 @@
 
 #include "Options.h"
 #include "PrefsText.h"
+#include "PrivateFile.h"
 #include "RunRecorder.h"
 #include "ScriptPlayer.h"
 #include "device/Profile.h"
@@ -324,10 +325,8 @@ int Play(const golf::Options& opt, const Inputs& inputs, const Display& display,
 
 // Saved data can hold the player's identifiers; the dump is readable by its owner only.
 Result<> WritePrivateFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out = golf::OpenPrivateFile(path);
     if (!out) return Error{"cannot write the saved data to " + path};
-    std::error_code ignored;
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, ignored);
     out << text;
     out.flush();
     if (!out.good()) return Error{"could not write all the saved data to " + path};

@@ -160,6 +160,14 @@ bool RapidParse(const std::string& doc) {
     return d.IsObject() || d.IsArray();
 }
 
+std::size_t RapidWrite(const rapidjson::Document& d) {
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    d.Accept(w);
+    benchmark::DoNotOptimize(buf.GetString());
+    return buf.GetSize();
+}
+
 void ParseOurs(benchmark::State& s) {
     const std::string& doc = Doc(int(s.range(0)));
     for (auto _ : s) {
@@ -196,11 +204,7 @@ void ParseNlohmann(benchmark::State& s) {
 
 void ParseRapidJSON(benchmark::State& s) {
     const std::string& doc = Doc(int(s.range(0)));
-    for (auto _ : s) {
-        rapidjson::Document d;
-        d.Parse(doc.c_str(), doc.size());
-        benchmark::DoNotOptimize(d.IsObject());
-    }
+    for (auto _ : s) benchmark::DoNotOptimize(RapidParse<rapidjson::kParseDefaultFlags>(doc));
     s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
     s.SetLabel(kNames[s.range(0)]);
 }
@@ -277,13 +281,7 @@ void WriteSmallRapidJSON(benchmark::State& s) {
     rapidjson::Document d;
     d.Parse<rapidjson::kParseFullPrecisionFlag>(doc.c_str(), doc.size());
     std::size_t bytes = 0;
-    for (auto _ : s) {
-        rapidjson::StringBuffer buf;
-        rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-        d.Accept(w);
-        bytes = buf.GetSize();
-        benchmark::DoNotOptimize(buf.GetString());
-    }
+    for (auto _ : s) bytes = RapidWrite(d);
     s.SetBytesProcessed(int64_t(s.iterations() * bytes));
     SmallLabel(s);
 }
@@ -305,13 +303,7 @@ void WriteRapidJSON(benchmark::State& s) {
     rapidjson::Document d;
     d.Parse(doc.c_str(), doc.size());
     std::size_t bytes = 0;
-    for (auto _ : s) {
-        rapidjson::StringBuffer buf;
-        rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-        d.Accept(w);
-        bytes = buf.GetSize();
-        benchmark::DoNotOptimize(buf.GetString());
-    }
+    for (auto _ : s) bytes = RapidWrite(d);
     s.SetBytesProcessed(int64_t(s.iterations() * bytes));
     s.SetLabel(kNames[s.range(0)]);
 }

@@ -48,9 +48,7 @@ using Screenshot = e2e::PngPicture;
 class ConsentScriptedRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::error_code ec;
-        fs::path self = fs::read_symlink("/proc/self/exe", ec);
-        golf_ = std::getenv("GOLF_PROGRAM") ? fs::path(std::getenv("GOLF_PROGRAM")) : self.parent_path().parent_path() / "app" / "golf";
+        golf_ = e2e::GolfProgram();
         ASSERT_TRUE(fs::exists(golf_)) << "no golf program at " << golf_;
         dir_ = fs::temp_directory_path() / ("consent-run-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

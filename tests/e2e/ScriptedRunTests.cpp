@@ -31,15 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-// The program sits next to the test programs' folder in the build tree (app/golf beside
-// tests/); GOLF_PROGRAM names another.
-fs::path GolfProgram() {
-    if (const char* given = std::getenv("GOLF_PROGRAM")) return given;
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : self.parent_path().parent_path() / "app" / "golf";
-}
-
 std::string ReadText(const fs::path& path) { return engine::ReadFile(path).value_or(""); }
 
 struct Shot {
@@ -74,7 +65,7 @@ struct Outcome {
 class ScriptedRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        golf_ = GolfProgram();
+        golf_ = e2e::GolfProgram();
         // The build makes the program before the tests run: a missing one is a broken build.
         ASSERT_TRUE(!golf_.empty() && fs::exists(golf_)) << "no golf program at " << golf_;
         win_ = Solution("Classic_01");

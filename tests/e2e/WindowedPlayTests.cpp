@@ -37,6 +37,7 @@
 #include "engine/ui/Text.h"
 #include "monetization/shell/AdOverlayPresenter.h"
 #include "tests/e2e/support/GameSession.h"
+#include "tests/e2e/support/Spawn.h"
 
 extern char** environ;
 
@@ -47,13 +48,6 @@ using Clock = std::chrono::steady_clock;
 
 // The window's own default size: what `make play` opens.
 constexpr int kW = 540, kH = 960;
-
-fs::path GolfProgram() {
-    if (const char* given = std::getenv("GOLF_PROGRAM")) return given;
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : self.parent_path().parent_path() / "app" / "golf";
-}
 
 // ---- processes -----------------------------------------------------------------------
 
@@ -356,7 +350,7 @@ protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"})
             ASSERT_TRUE(OnPath(tool)) << tool << " is missing: scripts/install-deps installs it";
-        golf_ = GolfProgram();
+        golf_ = e2e::GolfProgram();
         ASSERT_TRUE(fs::exists(golf_)) << "no golf program at " << golf_;
         dir_ = fs::temp_directory_path() / ("windowed-play-" + std::to_string(::getpid()));
         fs::create_directories(dir_);

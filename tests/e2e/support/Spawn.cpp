@@ -1,11 +1,19 @@
 #include "Spawn.h"
 
 #include <fcntl.h>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace e2e {
+
+std::filesystem::path GolfProgram() {
+    if (const char* given = std::getenv("GOLF_PROGRAM")) return given;
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path().parent_path() / "app" / "golf";
+}
 
 int SpawnWithOutput(const std::vector<std::string>& args, const std::filesystem::path& output) {
     std::vector<char*> argv;

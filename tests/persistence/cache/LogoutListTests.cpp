@@ -59,6 +59,13 @@ struct LogoutListTest : ::testing::Test {
 
     fs::path StorePath() const { return dir / "prefs.db"; }
 
+    // Lets go of the store file and removes it, for a case that starts from nothing.
+    void EmptyStore() {
+        engine::Prefs::OpenInMemory();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+
     // A restart: fresh cache state, the store read again from its file.
     void Reopen() {
         DataCache::Reset();
@@ -134,9 +141,7 @@ TEST_F(LogoutListTest, ListsStoredAsOneArrayLoadAndStayWhole) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Prefs::OpenInMemory();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        EmptyStore();
         ASSERT_TRUE(engine::Prefs::OpenFile(StorePath()));
         engine::Prefs::SetString("key_for_keys", c.storedList);
         std::vector<std::string> envelopes = c.listed;
@@ -173,9 +178,7 @@ TEST_F(LogoutListTest, ListsStoredAsOneArrayLoadAndStayWhole) {
 TEST_F(LogoutListTest, AProcessKilledBetweenWritesLeavesEveryStoredEnvelopeListed) {
     for (int delayMs : {0, 3, 17}) {
         SCOPED_TRACE(delayMs);
-        engine::Prefs::OpenInMemory();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        EmptyStore();
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         pid_t child = ::fork();

@@ -1,11 +1,15 @@
 #include "engine/assets/Resources.h"
 
 #include <map>
+#include <memory>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/JsonReader.h"
+#include "engine/assets/LoadBatch.h"
 #include "engine/assets/Template.h"
+#include "engine/async/Workers.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Files.h"
 #include "engine/core/Statics.h"
@@ -53,12 +57,43 @@ std::string Relative(const fs::path& file) {
     return ec || rel.empty() ? file.string() : rel.string();
 }
 
-std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, const reflect::TypeInfo* expected) {
+// Level templates open with their "objects" member. Text that does must be a template if it
+// is valid JSON at all, so its check may run beside the load: a failed check throws the same
+// parse error, at the join, that the load would have thrown at once.
+bool OpensWithObjects(const std::string& text) {
+    constexpr std::string_view kWhitespace = " \t\r\n", kKey = "\"objects\"";
+    std::size_t at = text.find_first_not_of(kWhitespace);
+    if (at == std::string::npos || text[at] != '{') return false;
+    at = text.find_first_not_of(kWhitespace, at + 1);
+    if (at == std::string::npos || text.compare(at, kKey.size(), kKey) != 0) return false;
+    at = text.find_first_not_of(kWhitespace, at + kKey.size());
+    return at != std::string::npos && text[at] == ':';
+}
+
+std::unique_ptr<Asset> DeferTemplate(std::string text, const std::string& name) {
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    auto valid = std::make_shared<bool>(false);
+    Job check = Workers::Run([shared, valid] { *valid = JsonReader::IsTemplateText(*shared); });
+    LoadBatch::Defer([check, shared, valid, name] {
+        check.Wait();
+        // The reader's own parser has the message (and the last word on what is valid).
+        if (!*valid) JsonReader::Parse(*shared, name);
+    });
+    auto t = std::make_unique<Template>();
+    t->data.Defer(shared, name);
+    t->file = name;
+    return t;
+}
+
+// `mayDefer`: the asset goes into the cache, where a failed join can take it back out.
+std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, const reflect::TypeInfo* expected,
+                                    bool mayDefer) {
     if (expected && expected->IsSubclassOf(*reflect::Of<TextAsset>())) {
         auto t = std::make_unique<TextAsset>();
         t->text = std::move(text);
         return t;
     }
+    if (mayDefer && LoadBatch::Open() && OpensWithObjects(text)) return DeferTemplate(std::move(text), name);
     // A scene names every level's template and plays one at a time: a template's text is
     // checked now, so a damaged file still fails the load that names it, and built into a
     // tree when first copied.
@@ -104,7 +139,7 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
 }
 
 std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
-    return LoadJsonText(ReadFile(file).value_or(""), Relative(file), expected);
+    return LoadJsonText(ReadFile(file).value_or(""), Relative(file), expected, true);
 }
 
 std::unique_ptr<Asset> LoadFile(const fs::path& file, const reflect::TypeInfo* expected) {
@@ -159,6 +194,7 @@ Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bo
     if (asset->Name().empty()) asset->SetName(fs::path(path).filename().string());
     Asset* raw = asset.get();
     s.cache[key] = std::move(asset);
+    if (LoadBatch::Open()) LoadBatch::NoteCached([key] { S().cache.erase(key); });
     return Compatible(*raw, expected) ? raw : nullptr;
 }
 
@@ -225,7 +261,7 @@ std::vector<Asset*> Resources::Loaded() {
 
 std::unique_ptr<Asset> Resources::ParseJson(const std::string& text, const std::string& name,
                                            const reflect::TypeInfo* expected) {
-    return LoadJsonText(text, name, expected);
+    return LoadJsonText(text, name, expected, false);
 }
 
 Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {

@@ -1,11 +1,13 @@
 #include "engine/assets/SceneManager.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "engine/assets/AssetFaults.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/JsonReader.h"
+#include "engine/assets/LoadBatch.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
@@ -95,15 +97,21 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
         for (auto* sc : Runtime::LoadedScenes(false)) Runtime::UnloadScene(*sc);
     Scene& scene = Runtime::AddScene(name, BuildIndexOf(name));
     std::vector<SceneObject*> roots;
+    LoadBatch assets;
+    std::exception_ptr failure;
     Runtime::BeginBatch();
     try {
         roots = SceneBuilder(shown).Build(doc, nullptr, &scene);
     } catch (...) {
-        Runtime::EndBatch();
-        Runtime::UnloadScene(scene);
-        throw;
+        failure = std::current_exception();
     }
+    failure = assets.Join(failure);
     Runtime::EndBatch();
+    if (failure) {
+        Runtime::UnloadScene(scene);
+        assets.Forget();
+        std::rethrow_exception(failure);
+    }
     if (!additive) Runtime::SetActiveScene(scene);
     Runtime::ActivateBatch(roots);
     if (!S().firstLoadDone) {

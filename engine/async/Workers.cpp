@@ -133,7 +133,8 @@ StaticReset reset_([] {
 
 void Job::Wait() const {
     if (!state_) return;
-    if (ThePool().Claim(*state_)) RunOne(*state_);
+    // A finished job needs no pool: waits after a join stay safe however late they come.
+    if (!Done() && ThePool().Claim(*state_)) RunOne(*state_);
     std::unique_lock lock(state_->mutex);
     state_->finished.wait(lock, [&] { return state_->done; });
     if (state_->error) std::rethrow_exception(state_->error);

@@ -1,6 +1,11 @@
 #include "engine/assets/AssetPaths.h"
 
+#include <sys/stat.h>
+
+#include <mutex>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -32,13 +37,63 @@ std::optional<fs::path> AssetPaths::Below(std::string_view path) {
     return fs::path(std::string(path)).lexically_normal();
 }
 
-bool AssetPaths::Inside(const fs::path& root, const fs::path& file) {
+namespace {
+
+struct RealFolder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    fs::path path;
+};
+
+// Following every step's links costs a call per step, and every asset asks: the real path of
+// a folder is kept while the folder found under that name stays the same one (a folder
+// replaced, or turned into a link, is worked out again).
+std::optional<fs::path> RealPathOfFolder(const fs::path& dir) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, RealFolder> known;
+    struct stat entry {};
+    if (::lstat(dir.c_str(), &entry) != 0) return std::nullopt;
+    const bool link = S_ISLNK(entry.st_mode);
+    {
+        std::lock_guard guard(lock);
+        auto it = known.find(dir.native());
+        if (!link && it != known.end() && it->second.device == entry.st_dev && it->second.inode == entry.st_ino)
+            return it->second.path;
+    }
     std::error_code ec;
-    fs::path realRoot = fs::canonical(root, ec);
-    if (ec) return false;
-    fs::path realFile = fs::canonical(file, ec);
-    if (ec) return false;
-    fs::path rel = realFile.lexically_relative(realRoot);
+    fs::path real = fs::canonical(dir, ec);
+    if (ec) return std::nullopt;
+    if (!link) {
+        std::lock_guard guard(lock);
+        known[dir.native()] = {entry.st_dev, entry.st_ino, real};
+    }
+    return real;
+}
+
+// The real path of an existing file: its folder's, with its own name when it is no link.
+std::optional<fs::path> RealPathOfFile(const fs::path& file) {
+    struct stat entry {};
+    if (::lstat(file.c_str(), &entry) != 0) return std::nullopt;
+    const fs::path name = file.filename();
+    if (!S_ISLNK(entry.st_mode) && !name.empty() && name != "." && name != "..") {
+        auto folder = RealPathOfFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
+        if (!folder) return std::nullopt;
+        return *folder / name;
+    }
+    std::error_code ec;
+    fs::path real = fs::canonical(file, ec);
+    if (ec) return std::nullopt;
+    return real;
+}
+
+}  // namespace
+
+bool AssetPaths::Inside(const fs::path& root, const fs::path& file) {
+    auto realRoot = RealPathOfFolder(root);
+    if (!realRoot) return false;
+    auto realFile = RealPathOfFile(file);
+    if (!realFile) return false;
+    fs::path rel = realFile->lexically_relative(*realRoot);
     return !rel.empty() && *rel.begin() != ".." && rel != ".";
 }
 

@@ -36,6 +36,7 @@ const int physicsSystem = Runtime::AddSystem(Phase::FixedStep, [] {
 // hops do not flicker Enter and Exit.
 constexpr float kTriggerTouch = 0.f;
 constexpr int kContactGraceSteps = 1;
+constexpr int kPooledPairs = 128;
 
 btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -134,7 +135,13 @@ bool PhysicsWorld::Alive() { return gAlive; }
 
 PhysicsWorld::PhysicsWorld() {
     (void)physicsSystem;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet fills its pools' free lists at once, touching every page: 4,096 contact
+    // manifolds and algorithms by default (4 MB, most of a start's page faults). A course
+    // keeps a few dozen pairs in contact; past the pools Bullet allocates from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

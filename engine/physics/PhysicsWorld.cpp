@@ -68,8 +68,10 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     auto& world = PhysicsWorld::Get();
     const auto& m0 = MaterialOf(world.ColliderOf(w0->getCollisionObject(), index0));
     const auto& m1 = MaterialOf(world.ColliderOf(w1->getCollisionObject(), index1));
-    cp.m_combinedFriction = PhysicMaterial::Combine(m0.dynamicFriction, m1.dynamicFriction, m0.frictionCombine, m1.frictionCombine);
-    cp.m_combinedRestitution = PhysicMaterial::Combine(m0.bounciness, m1.bounciness, m0.bounceCombine, m1.bounceCombine);
+    cp.m_combinedFriction =
+        PhysicMaterial::Combine(m0.dynamicFriction, m1.dynamicFriction, m0.frictionCombine, m1.frictionCombine);
+    cp.m_combinedRestitution =
+        PhysicMaterial::Combine(m0.bounciness, m1.bounciness, m0.bounceCombine, m1.bounceCombine);
     return true;
 }
 
@@ -145,7 +147,8 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(Bt(gravity));
     // Every pose we hand over comes with its own AABB update, so Bullet need not redo the
     // boxes of objects nothing moved (all the statics) at every step.
@@ -722,7 +725,8 @@ void PhysicsWorld::Deliver(const Pair& p, int phase) {
         col.gameObject = &other.GetSceneObject();
         Rigidbody* mine = self.AttachedRigidbody();
         Vector3 v0 = mine && mine->State().registered ? mine->State().preStepVelocity : Vector3(0);
-        Vector3 v1 = col.rigidbody && col.rigidbody->State().registered ? col.rigidbody->State().preStepVelocity : Vector3(0);
+        Vector3 v1 =
+            col.rigidbody && col.rigidbody->State().registered ? col.rigidbody->State().preStepVelocity : Vector3(0);
         col.relativeVelocity = v0 - v1;
         col.contacts.reserve(p.contacts.size());
         for (auto cp : p.contacts) {

@@ -1,6 +1,11 @@
 #include "engine/assets/AssetPaths.h"
 
+#include <sys/stat.h>
+
+#include <mutex>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -32,14 +37,72 @@ std::optional<fs::path> AssetPaths::Below(std::string_view path) {
     return fs::path(std::string(path)).lexically_normal();
 }
 
-bool AssetPaths::Inside(const fs::path& root, const fs::path& file) {
+namespace {
+
+struct RealFolder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string path;
+};
+
+// Following every step's links costs a call per step, and every asset asks: the real path of
+// a folder is kept while the folder found under that name stays the same one (a folder
+// replaced, or turned into a link, is worked out again).
+std::optional<std::string> RealPathOfFolder(const std::string& dir) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, RealFolder> known;
+    struct stat entry {};
+    if (::lstat(dir.c_str(), &entry) != 0) return std::nullopt;
+    const bool link = S_ISLNK(entry.st_mode);
+    {
+        std::lock_guard guard(lock);
+        auto it = known.find(dir);
+        if (!link && it != known.end() && it->second.device == entry.st_dev && it->second.inode == entry.st_ino)
+            return it->second.path;
+    }
     std::error_code ec;
-    fs::path realRoot = fs::canonical(root, ec);
-    if (ec) return false;
-    fs::path realFile = fs::canonical(file, ec);
-    if (ec) return false;
-    fs::path rel = realFile.lexically_relative(realRoot);
-    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+    std::string real = fs::canonical(dir, ec).native();
+    if (ec) return std::nullopt;
+    if (!link) {
+        std::lock_guard guard(lock);
+        known[dir] = {entry.st_dev, entry.st_ino, real};
+    }
+    return real;
+}
+
+// The real path of an existing file: its folder's, with its own name when it is no link.
+std::optional<std::string> RealPathOfFile(const std::string& file) {
+    struct stat entry {};
+    if (::lstat(file.c_str(), &entry) != 0) return std::nullopt;
+    const std::size_t slash = file.rfind('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(file) : std::string_view(file).substr(slash + 1);
+    if (!S_ISLNK(entry.st_mode) && !name.empty() && name != "." && name != "..") {
+        std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        auto folder = RealPathOfFolder(dir);
+        if (!folder) return std::nullopt;
+        if (folder->back() != '/') *folder += '/';
+        *folder += name;
+        return folder;
+    }
+    std::error_code ec;
+    std::string real = fs::canonical(file, ec).native();
+    if (ec) return std::nullopt;
+    return real;
+}
+
+}  // namespace
+
+bool AssetPaths::Inside(const fs::path& root, const fs::path& file) {
+    auto realRoot = RealPathOfFolder(root.native());
+    if (!realRoot) return false;
+    auto realFile = RealPathOfFile(file.native());
+    if (!realFile) return false;
+    // Both are absolute and free of ".", ".." and doubled separators: inside means below.
+    const std::string& top = *realRoot;
+    const std::string& below = *realFile;
+    if (below.size() <= top.size() || below.compare(0, top.size(), top) != 0) return false;
+    return top.back() == '/' || below[top.size()] == '/';
 }
 
 }  // namespace engine

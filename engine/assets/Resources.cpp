@@ -1,5 +1,7 @@
 #include "engine/assets/Resources.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 #include <string_view>
@@ -200,21 +202,31 @@ Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bo
 
 }  // namespace
 
+namespace {
+
+bool IsRegularFile(const std::string& file) {
+    struct stat entry {};
+    return ::stat(file.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+}  // namespace
+
 fs::path Resources::Locate(const std::string& path, bool resourcesOnly) {
     if (!AssetPaths::IsBelow(path)) return {};
-    std::vector<fs::path> bases;
-    if (!resourcesOnly) bases.push_back(S().root);
-    bases.push_back(S().root / "Resources");
-    std::error_code ec;
-    for (auto& base : bases) {
-        fs::path exact = base / path;
-        if (exact.has_extension() && fs::is_regular_file(exact, ec)) return exact;
+    // Every asset reference asks here, most more than once (each extension is tried): the
+    // candidates are plain strings, the path object is made for the one found.
+    const bool hasExtension = fs::path(path).has_extension();
+    for (int pass = resourcesOnly ? 1 : 0; pass < 2; ++pass) {
+        std::string candidate = S().root.native();
+        if (!candidate.empty() && candidate.back() != '/') candidate += '/';
+        if (pass == 1) candidate += "Resources/";
+        candidate += path;
+        if (hasExtension && IsRegularFile(candidate)) return candidate;
         // One path, its extension replaced in place for each try.
-        std::string candidate = exact.string();
         const std::size_t stem = candidate.size();
         bool found = ForEachExtension([&](const std::string& ext) {
             candidate.replace(stem, std::string::npos, ext);
-            return fs::is_regular_file(candidate, ec);
+            return IsRegularFile(candidate);
         });
         if (found) return candidate;
     }
@@ -260,7 +272,7 @@ std::vector<Asset*> Resources::Loaded() {
 }
 
 std::unique_ptr<Asset> Resources::ParseJson(const std::string& text, const std::string& name,
-                                           const reflect::TypeInfo* expected) {
+                                            const reflect::TypeInfo* expected) {
     return LoadJsonText(text, name, expected, false);
 }
 
@@ -275,10 +287,8 @@ Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
 void Resources::Unload(const std::string& path) {
     auto& cache = S().cache;
     for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second->Path() == path)
-            it = cache.erase(it);
-        else
-            ++it;
+        if (it->second->Path() == path) it = cache.erase(it);
+        else ++it;
     }
 }
 

@@ -36,6 +36,7 @@ const int physicsSystem = Runtime::AddSystem(Phase::FixedStep, [] {
 // hops do not flicker Enter and Exit.
 constexpr float kTriggerTouch = 0.f;
 constexpr int kContactGraceSteps = 1;
+constexpr int kPooledPairs = 128;
 
 btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -67,8 +68,10 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     auto& world = PhysicsWorld::Get();
     const auto& m0 = MaterialOf(world.ColliderOf(w0->getCollisionObject(), index0));
     const auto& m1 = MaterialOf(world.ColliderOf(w1->getCollisionObject(), index1));
-    cp.m_combinedFriction = PhysicMaterial::Combine(m0.dynamicFriction, m1.dynamicFriction, m0.frictionCombine, m1.frictionCombine);
-    cp.m_combinedRestitution = PhysicMaterial::Combine(m0.bounciness, m1.bounciness, m0.bounceCombine, m1.bounceCombine);
+    cp.m_combinedFriction =
+        PhysicMaterial::Combine(m0.dynamicFriction, m1.dynamicFriction, m0.frictionCombine, m1.frictionCombine);
+    cp.m_combinedRestitution =
+        PhysicMaterial::Combine(m0.bounciness, m1.bounciness, m0.bounceCombine, m1.bounceCombine);
     return true;
 }
 
@@ -134,11 +137,18 @@ bool PhysicsWorld::Alive() { return gAlive; }
 
 PhysicsWorld::PhysicsWorld() {
     (void)physicsSystem;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet fills its pools' free lists at once, touching every page: 4,096 contact
+    // manifolds and algorithms by default (4 MB, most of a start's page faults). A course
+    // keeps a few dozen pairs in contact; past the pools Bullet allocates from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(Bt(gravity));
     // Every pose we hand over comes with its own AABB update, so Bullet need not redo the
     // boxes of objects nothing moved (all the statics) at every step.
@@ -715,7 +725,8 @@ void PhysicsWorld::Deliver(const Pair& p, int phase) {
         col.gameObject = &other.GetSceneObject();
         Rigidbody* mine = self.AttachedRigidbody();
         Vector3 v0 = mine && mine->State().registered ? mine->State().preStepVelocity : Vector3(0);
-        Vector3 v1 = col.rigidbody && col.rigidbody->State().registered ? col.rigidbody->State().preStepVelocity : Vector3(0);
+        Vector3 v1 =
+            col.rigidbody && col.rigidbody->State().registered ? col.rigidbody->State().preStepVelocity : Vector3(0);
         col.relativeVelocity = v0 - v1;
         col.contacts.reserve(p.contacts.size());
         for (auto cp : p.contacts) {

@@ -200,3 +200,26 @@ TEST_F(AssetPathTest, ShadersAndScenesOutsideTheAssetsFolderAreNotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Folders' real paths are remembered between lookups; a folder swapped for a link (or a
+// link for a folder) between two lookups must be judged as it is now.
+TEST_F(AssetPathTest, AFolderSwappedForALinkBetweenLookupsIsJudgedAsItIsNow) {
+    const fs::path swap = Assets() / "Swap";
+    Write(swap / "Secret.txt", "inside");
+    Write(Outside() / "Secret.txt", "outside");
+    EXPECT_TRUE(AssetPaths::Inside(Assets(), swap / "Secret.txt"));
+    fs::remove_all(swap);
+    fs::create_directory_symlink(Outside(), swap);
+    EXPECT_FALSE(AssetPaths::Inside(Assets(), swap / "Secret.txt"));
+    fs::remove(swap);
+    Write(swap / "Secret.txt", "inside again");
+    EXPECT_TRUE(AssetPaths::Inside(Assets(), swap / "Secret.txt"));
+    EXPECT_FALSE(AssetPaths::Inside(Assets(), swap / "Missing.txt"));
+    EXPECT_FALSE(AssetPaths::Inside(Assets(), Outside() / "Secret.txt"));
+    EXPECT_TRUE(AssetPaths::Inside(Assets(), swap / ".." / "Prefabs" / "Piece.json"));
+    EXPECT_FALSE(AssetPaths::Inside(Assets(), Assets() / "Elsewhere" / "Secret.txt"));
+}
+
+}  // namespace

@@ -185,161 +185,143 @@ class TemplateShape {
 public:
     // `outer` lies outside, so that no call is given the address of the scan's own state.
     TemplateShape(const std::string& text, std::vector<std::uint64_t>& outer)
-        : p_(text.c_str()),
-          end_(p_ + text.size()),
-          blocksEnd_(text.size() >= kBlock ? end_ - (kBlock - 1) : p_),
+        : begin_(text.c_str()),
+          end_(begin_ + text.size()),
+          blocksEnd_(text.size() >= kBlock ? end_ - (kBlock - 1) : begin_),
           outer_(outer) {}
 
+    // The states of the scan are labels, so the position stays in a register and each token
+    // jumps straight to the state that follows it: a loop over a state variable would pay a
+    // dispatch per token, and the check runs over every level at start-up.
     bool IsTemplate() {
-        SkipSpace();
+        const char* p = SkipSpace(begin_);
         // Anything else is not a template whatever follows: no need to read on.
-        if (*p_ != '{') return false;
-        Read next = Read::kValue;
-        for (;;) {
-            if (next == Read::kKey && !Key()) return false;
-            next = Value();
-            if (next == Read::kDone) next = After();
-            if (next == Read::kFailed) return false;
-            if (next == Read::kDone) {
-                SkipSpace();
-                return p_ == end_ && hasObjects_;
-            }
+        if (*p != '{') return false;
+        ++p;
+        Push(true);
+    objectStart:
+        p = SkipSpace(p);
+        if (*p == '}') goto closed;
+    key:
+        if (*p != '"' && *(p = SkipSpace(p)) != '"') return false;
+        {
+            const char* name = p + 1;
+            if (!(p = String(name))) return false;
+            if (inner_ == kTopObject && p - 1 - name == 7 && std::memcmp(name, "objects", 7) == 0 && outer_.empty())
+                hasObjects_ = true;
         }
+        if (*p != ':' && *(p = SkipSpace(p)) != ':') return false;
+        ++p;
+    value:
+        // Tested in the order the kinds are most common in levels.
+        if (IsDigit(*p) || *p == '-') {
+            if (!(p = Number(p))) return false;
+            goto afterNumber;
+        }
+        if (*p == '{') {
+            ++p;
+            Push(true);
+            goto objectStart;
+        }
+        if (*p == '"') {
+            if (!(p = String(p + 1))) return false;
+            goto after;
+        }
+        if (*p == '[') {
+            ++p;
+            Push(false);
+            goto arrayStart;
+        }
+        if (IsSpace(*p)) {
+            p = SkipSpaceRun(p, end_);
+            goto value;
+        }
+        if (!(p = Literal(p))) return false;
+    after:
+        if (*p == ',') {
+            ++p;
+            if (InObject()) goto key;
+            goto value;
+        }
+        if (*p != Closer()) {
+            if (!IsSpace(*p)) return false;
+            p = SkipSpaceRun(p, end_);
+            goto after;
+        }
+    closed:
+        ++p;
+        if (!Pop()) goto after;
+        return SkipSpace(p) == end_ && hasObjects_;
+    arrayStart:
+        p = SkipSpace(p);
+        if (*p == ']') goto closed;
+        goto value;
+    afterNumber:
+        // Exponents are rare in data files: looked for only where a number is not followed
+        // by what follows values.
+        if (*p == ',' || *p == Closer() || IsSpace(*p)) goto after;
+        if ((*p | 0x20) != 'e' || !(p = Exponent(p, wholeDigits_))) return false;
+        goto after;
     }
 
 private:
-    // What is wanted next: a member of an object (its key first), a value, nothing more (the
-    // value, or after it the document, is complete), or nothing at all (the text is bad).
-    enum class Read { kKey, kValue, kDone, kFailed };
-
-    // One value, or the opening of a container. Spaces are
-    // only looked for where the expected byte is not found: compact text has none.
-    Read Value() {
-        for (;;) {
-            const char c = *p_;
-            if (c == '"') return String() ? Read::kDone : Read::kFailed;
-            if (IsDigit(c) || c == '-') return Number() ? Read::kDone : Read::kFailed;
-            if (c == '{' || c == '[') return Open(c == '{');
-            if (c == 't') return Literal("true") ? Read::kDone : Read::kFailed;
-            if (c == 'f') return Literal("false") ? Read::kDone : Read::kFailed;
-            if (c == 'n') return Literal("null") ? Read::kDone : Read::kFailed;
-            if (!IsSpace(c)) return Read::kFailed;
-            p_ = SkipSpaceRun(p_, end_);
-        }
-    }
-
-    Read Open(bool object) {
-        ++p_;
-        SkipSpace();
-        if (*p_ == (object ? '}' : ']')) {
-            ++p_;
-            return Read::kDone;
-        }
-        Push(object);
-        return object ? Read::kKey : Read::kValue;
-    }
-
-    // After a value: a comma before the next member of the innermost container, or the end
-    // of one container or more, or of the document.
-    Read After() {
-        for (;;) {
-            if (depth_ == 0) return Read::kDone;
-            const char c = *p_;
-            if (c == ',') {
-                ++p_;
-                return InObject() ? Read::kKey : Read::kValue;
-            }
-            if (c == Closer()) {
-                ++p_;
-                Pop();
-            } else if (IsSpace(c)) {
-                p_ = SkipSpaceRun(p_, end_);
-            } else {
-                return Read::kFailed;
-            }
-        }
-    }
-
-    // A key and its colon. The key is compared as written, so "objects" spelt with escapes
-    // is not recognised and such text goes to the full parse.
-    bool Key() {
-        if (!Expect('"')) return false;
-        const char* key = p_ + 1;
-        if (!String()) return false;
-        if (depth_ == 1 && p_ - 1 - key == 7 && std::memcmp(key, "objects", 7) == 0) hasObjects_ = true;
-        if (!Expect(':')) return false;
-        ++p_;
-        return true;
-    }
-
-    // Whether `c` is next, after any spaces (left in front of it).
-    bool Expect(char c) {
-        if (*p_ == c) return true;
-        SkipSpace();
-        return *p_ == c;
-    }
-
     // The open containers, a bit each (set for an object), the innermost in the low bit of
-    // `inner_`; each 64 levels further out wait in `outer_`, so a container costs no memory.
+    // `inner_` above a marker bit; each 63 levels further out wait in `outer_`, so a
+    // container costs no memory.
     void Push(bool object) {
-        if (depth_ != 0 && depth_ % 64 == 0) {
+        if (inner_ >> 63) [[unlikely]] {
             outer_.push_back(inner_);
-            inner_ = 0;
+            inner_ = 1;
         }
         inner_ = inner_ << 1 | static_cast<std::uint64_t>(object);
-        ++depth_;
     }
-    void Pop() {
-        --depth_;
+    // Whether the outermost container has closed.
+    bool Pop() {
         inner_ >>= 1;
-        if (depth_ != 0 && depth_ % 64 == 0) {
-            inner_ = outer_.back();
-            outer_.pop_back();
-        }
+        if (inner_ != 1) [[likely]]
+            return false;
+        if (outer_.empty()) return true;
+        inner_ = outer_.back();
+        outer_.pop_back();
+        return false;
     }
     bool InObject() const { return (inner_ & 1) != 0; }
     // '}' and ']' differ in one bit only.
     char Closer() const { return static_cast<char>(']' | (inner_ & 1) << 5); }
 
-    // Raw control characters, bad UTF-8 and lone surrogate escapes are refused, as the
-    // library refuses them.
-    bool String() {
-        ++p_;
+    // From just past the opening quote to just past the closing one; nullptr for raw control
+    // characters, bad UTF-8 and lone surrogate escapes, as the library refuses them.
+    const char* String(const char* p) const {
         for (;;) {
-            SkipPlainInString();
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c == '"') {
-                ++p_;
-                return true;
-            }
+            p = SkipPlainInString(p);
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') return p + 1;
             if (c == '\\')
-                p_ = Escape(p_);
+                p = Escape(p);
             else if (c >= 0x80)
-                p_ = Utf8Sequence(p_);
+                p = Utf8Sequence(p);
             else
-                return false;
-            if (!p_) return false;
+                return nullptr;
+            if (!p) return nullptr;
         }
     }
 
     // Up to the next byte that ends a run of ASCII a string may hold as it is: a quote, a
     // backslash, a control, or a byte past ASCII.
-    void SkipPlainInString() {
+    const char* SkipPlainInString(const char* p) const {
 #ifdef __SSE2__
-        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(' ');
-        while (p_ < blocksEnd_) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
-            // A signed compare: bytes past ASCII are negative, so below ' ' as controls are.
-            const __m128i stop = _mm_or_si128(ends, _mm_cmplt_epi8(block, space));
-            if (const int mask = _mm_movemask_epi8(stop)) {
-                p_ += __builtin_ctz(static_cast<unsigned>(mask));
-                return;
-            }
-            p_ += kBlock;
+        // A quote, a control or a byte past ASCII is, once its bit 1 is flipped, below '!' in a
+        // signed compare (bytes past ASCII are negative): two compares find all four kinds.
+        const __m128i flip = _mm_set1_epi8(0x02), bang = _mm_set1_epi8('!'), backslash = _mm_set1_epi8('\\');
+        for (; p < blocksEnd_; p += kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(block, flip), bang);
+            const __m128i stop = _mm_or_si128(low, _mm_cmpeq_epi8(block, backslash));
+            if (const int mask = _mm_movemask_epi8(stop)) return p + __builtin_ctz(static_cast<unsigned>(mask));
         }
 #endif
-        while (kPlainInString[static_cast<unsigned char>(*p_)]) ++p_;
+        while (kPlainInString[static_cast<unsigned char>(*p)]) ++p;
+        return p;
     }
 
     // The rarer parts of strings are read out of line, from and to a position of their own
@@ -378,41 +360,39 @@ private:
         return value;
     }
 
-    // Compared byte by byte, so a mismatch (the closing NUL at worst) stops the reading.
-    bool Literal(const char* word) {
-        std::size_t i = 1;
+    // true, false or null, compared byte by byte, so a mismatch (the closing NUL at worst)
+    // stops the reading.
+    static const char* Literal(const char* p) {
+        const char* word = *p == 't' ? "true" : *p == 'f' ? "false" : "null";
+        std::size_t i = 0;
         for (; word[i] != '\0'; ++i)
-            if (p_[i] != word[i]) return false;
-        p_ += i;
-        return true;
+            if (p[i] != word[i]) return nullptr;
+        return p + i;
     }
 
     // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)? ; one that might not fit a double is left
     // to the library, which refuses overflow: many digits, a large exponent, or a value that
     // might reach 1e308 (below that a double rounds to a finite value).
-    bool Number() {
-        const char* p = p_;
+    // The exponent, if any, is read by the caller (see afterNumber), given the digits before
+    // the point noted here.
+    const char* Number(const char* p) {
         if (*p == '-') ++p;
         const char* digits = p;
         if (*p == '0')
             ++p;
         else if (!IsDigit(*p))
-            return false;
+            return nullptr;
         else
             while (IsDigit(*++p)) {}
-        // Digits before the point, none for a lone 0.
-        const auto whole = static_cast<std::size_t>(*digits == '0' ? 0 : p - digits);
+        // None for a lone 0.
+        wholeDigits_ = static_cast<std::size_t>(*digits == '0' ? 0 : p - digits);
         if (*p == '.') {
-            if (!IsDigit(*++p)) return false;
+            if (!IsDigit(*++p)) return nullptr;
             while (IsDigit(*++p)) {}
         }
-        if ((*p | 0x20) == 'e') p = Exponent(p, whole);
-        p_ = p;
-        return p && whole <= kSafeDigits;
+        return wholeDigits_ <= kSafeDigits ? p : nullptr;
     }
 
-    // Exponents are rare in data files: out of line, and nullptr for one that is bad or
-    // might overflow.
     [[gnu::noinline]] static const char* Exponent(const char* p, std::size_t whole) {
         ++p;
         const bool negative = *p == '-';
@@ -426,21 +406,22 @@ private:
         return negative || whole + exponent <= kMaxMagnitude ? p : nullptr;
     }
 
-    void SkipSpace() {
-        if (static_cast<unsigned char>(*p_) <= ' ') p_ = SkipSpaceRun(p_, end_);
+    // Compact text has no space between tokens at all: that case costs one compare here,
+    // and the loop over a run of space stays out of line.
+    const char* SkipSpace(const char* p) const {
+        return static_cast<unsigned char>(*p) <= ' ' ? SkipSpaceRun(p, end_) : p;
     }
 
     [[gnu::noinline]] static const char* SkipSpaceRun(const char* p, const char* end) {
 #ifdef __SSE2__
         const __m128i space = _mm_set1_epi8(' '), newline = _mm_set1_epi8('\n'), ret = _mm_set1_epi8('\r'),
                       tab = _mm_set1_epi8('\t');
-        while (end - p >= kBlock) {
+        for (; end - p >= kBlock; p += kBlock) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, newline));
             const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(block, ret), _mm_cmpeq_epi8(block, tab));
             const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(spaces, others)));
             if (mask != 0xFFFF) return p + __builtin_ctz(~mask);
-            p += kBlock;
         }
 #endif
         while (IsSpace(*p)) ++p;
@@ -456,12 +437,13 @@ private:
     static constexpr std::ptrdiff_t kBlock = 16;
     static constexpr std::size_t kSafeDigits = 300;
     static constexpr std::size_t kMaxMagnitude = 308;
-    const char* p_;
+    static constexpr std::uint64_t kTopObject = 0b11;  // the marker bit, then the top-level object
+    const char* begin_;
     const char* end_;
     const char* blocksEnd_;  // a block of kBlock bytes may be read at any position before it
     std::vector<std::uint64_t>& outer_;
-    std::size_t depth_ = 0;
-    std::uint64_t inner_ = 0;
+    std::uint64_t inner_ = 1;
+    std::size_t wholeDigits_ = 0;  // of the last number read
     bool hasObjects_ = false;
 };
 

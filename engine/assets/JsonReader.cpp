@@ -3,6 +3,7 @@
 #include <rapidjson/reader.h>
 
 #include <array>
+#include <bit>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -204,12 +205,10 @@ public:
         if (*p == '}') goto closed;
     key:
         if (*p != '"' && *(p = SkipSpace(p)) != '"') return false;
-        {
-            const char* name = p + 1;
-            if (!(p = String(name))) return false;
-            if (inner_ == kTopObject && p - 1 - name == 7 && std::memcmp(name, "objects", 7) == 0 && outer_.empty())
-                hasObjects_ = true;
-        }
+        // The key is "objects" if its first unescaped quote follows those letters.
+        if (inner_ == kTopObject && end_ - p > 8 && std::memcmp(p + 1, "objects\"", 8) == 0 && outer_.empty())
+            hasObjects_ = true;
+        if (!(p = String(p + 1))) return false;
         if (*p != ':' && *(p = SkipSpace(p)) != ':') return false;
         ++p;
     value:
@@ -233,7 +232,7 @@ public:
             goto arrayStart;
         }
         if (IsSpace(*p)) {
-            p = SkipSpaceRun(p, end_);
+            p = SkipSpace(p);
             goto value;
         }
         if (!(p = Literal(p))) return false;
@@ -245,7 +244,7 @@ public:
         }
         if (*p != Closer()) {
             if (!IsSpace(*p)) return false;
-            p = SkipSpaceRun(p, end_);
+            p = SkipSpace(p);
             goto after;
         }
     closed:
@@ -278,11 +277,11 @@ private:
     // Whether the outermost container has closed.
     bool Pop() {
         inner_ >>= 1;
-        if (inner_ != 1) [[likely]]
-            return false;
-        if (outer_.empty()) return true;
-        inner_ = outer_.back();
-        outer_.pop_back();
+        if (inner_ == 1) [[unlikely]] {
+            if (outer_.empty()) return true;
+            inner_ = outer_.back();
+            outer_.pop_back();
+        }
         return false;
     }
     bool InObject() const { return (inner_ & 1) != 0; }
@@ -317,7 +316,7 @@ private:
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(block, flip), bang);
             const __m128i stop = _mm_or_si128(low, _mm_cmpeq_epi8(block, backslash));
-            if (const int mask = _mm_movemask_epi8(stop)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop))) return p + std::countr_zero(mask);
         }
 #endif
         while (kPlainInString[static_cast<unsigned char>(*p)]) ++p;
@@ -407,9 +406,12 @@ private:
     }
 
     // Compact text has no space between tokens at all: that case costs one compare here,
-    // and the loop over a run of space stays out of line.
+    // and the loop over a longer run stays out of line.
     const char* SkipSpace(const char* p) const {
-        return static_cast<unsigned char>(*p) <= ' ' ? SkipSpaceRun(p, end_) : p;
+        if (static_cast<unsigned char>(*p) > ' ') return p;
+        // Most space in written-out files is the one after a comma or a colon.
+        if (*p == ' ' && static_cast<unsigned char>(p[1]) > ' ') return p + 1;
+        return SkipSpaceRun(p, end_);
     }
 
     [[gnu::noinline]] static const char* SkipSpaceRun(const char* p, const char* end) {
@@ -421,7 +423,7 @@ private:
             const __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, newline));
             const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(block, ret), _mm_cmpeq_epi8(block, tab));
             const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(spaces, others)));
-            if (mask != 0xFFFF) return p + __builtin_ctz(~mask);
+            if (mask != 0xFFFF) return p + std::countr_zero(~mask);
         }
 #endif
         while (IsSpace(*p)) ++p;

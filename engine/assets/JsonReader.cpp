@@ -237,16 +237,15 @@ public:
         }
         if (!(p = Literal(p))) return false;
     after:
-        if (*p == ',') {
-            ++p;
-            if (InObject()) goto key;
-            goto value;
-        }
-        if (*p != Closer()) {
-            if (!IsSpace(*p)) return false;
-            p = SkipSpace(p);
-            goto after;
-        }
+        if (*p == ',') goto comma;
+        if (*p == Closer()) goto closed;
+        if (!IsSpace(*p)) return false;
+        p = SkipSpace(p);
+        goto after;
+    comma:
+        ++p;
+        if (InObject()) goto key;
+        goto value;
     closed:
         ++p;
         if (!Pop()) goto after;
@@ -258,7 +257,9 @@ public:
     afterNumber:
         // Exponents are rare in data files: looked for only where a number is not followed
         // by what follows values.
-        if (*p == ',' || *p == Closer() || IsSpace(*p)) goto after;
+        if (*p == ',') goto comma;
+        if (*p == Closer()) goto closed;
+        if (IsSpace(*p)) goto after;
         if ((*p | 0x20) != 'e' || !(p = Exponent(p, wholeDigits_))) return false;
         goto after;
     }

@@ -311,13 +311,15 @@ private:
     const char* SkipPlainInString(const char* p) const {
 #ifdef __SSE2__
         // A quote, a control or a byte past ASCII is, once its bit 1 is flipped, below '!' in a
-        // signed compare (bytes past ASCII are negative): two compares find all four kinds.
+        // signed compare (bytes past ASCII are negative): taking '!' off with saturation
+        // leaves exactly those negative, and the sign bits are what the mask is made of.
         const __m128i flip = _mm_set1_epi8(0x02), bang = _mm_set1_epi8('!'), backslash = _mm_set1_epi8('\\');
         for (; p < blocksEnd_; p += kBlock) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(block, flip), bang);
+            const __m128i low = _mm_subs_epi8(_mm_xor_si128(block, flip), bang);
             const __m128i stop = _mm_or_si128(low, _mm_cmpeq_epi8(block, backslash));
-            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop))) return p + std::countr_zero(mask);
+            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop)))
+                return p + static_cast<unsigned>(std::countr_zero(mask));
         }
 #endif
         while (kPlainInString[static_cast<unsigned char>(*p)]) ++p;
@@ -424,7 +426,7 @@ private:
             const __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, newline));
             const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(block, ret), _mm_cmpeq_epi8(block, tab));
             const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(spaces, others)));
-            if (mask != 0xFFFF) return p + std::countr_zero(~mask);
+            if (mask != 0xFFFF) return p + static_cast<unsigned>(std::countr_zero(~mask & 0xFFFF));
         }
 #endif
         while (IsSpace(*p)) ++p;

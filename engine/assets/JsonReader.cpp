@@ -213,24 +213,22 @@ public:
         ++p;
     value:
         // Tested in the order the kinds are most common in levels.
-        if (IsDigit(*p) || *p == '-') {
-            if (!(p = Number(p))) return false;
-            goto afterNumber;
+        if (IsDigit(*p)) goto number;
+        if (*p == '"') {
+            if (!(p = String(p + 1))) return false;
+            goto after;
         }
         if (*p == '{') {
             ++p;
             Push(true);
             goto objectStart;
         }
-        if (*p == '"') {
-            if (!(p = String(p + 1))) return false;
-            goto after;
-        }
         if (*p == '[') {
             ++p;
             Push(false);
             goto arrayStart;
         }
+        if (*p == '-') goto number;
         if (IsSpace(*p)) {
             p = SkipSpace(p);
             goto value;
@@ -254,7 +252,8 @@ public:
         p = SkipSpace(p);
         if (*p == ']') goto closed;
         goto value;
-    afterNumber:
+    number:
+        if (!(p = Number(p))) return false;
         // Exponents are rare in data files: looked for only where a number is not followed
         // by what follows values.
         if (*p == ',') goto comma;
@@ -375,7 +374,7 @@ private:
     // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)? ; one that might not fit a double is left
     // to the library, which refuses overflow: many digits, a large exponent, or a value that
     // might reach 1e308 (below that a double rounds to a finite value).
-    // The exponent, if any, is read by the caller (see afterNumber), given the digits before
+    // The exponent, if any, is read by the caller (at `number:`), given the digits before
     // the point noted here.
     const char* Number(const char* p) {
         if (*p == '-') ++p;

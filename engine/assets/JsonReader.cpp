@@ -77,13 +77,84 @@ bool HasSurrogate(const char* s, std::size_t n) {
     return false;
 }
 
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 // The reader takes an embedded NUL for the end of the text; the library does not.
 bool HasNul(std::string_view text) { return std::memchr(text.data(), '\0', text.size()) != nullptr; }
+
+// The reader's exact conversion of a number looks up a power of ten by the number's decimal
+// exponent, and reads outside its table (a crash, or a wrong value) once that passes about
+// 340 either way: through an exponent, or through many digits (leading zeros of a fraction
+// count); past 17 digits its last bit can also come out wrong, and a zero with an exponent
+// comes out as anything. Numbers of at most 17 digits and points in a row, with an exponent
+// of at most two digits on a mantissa that is not zero, are safe; text with another number
+// goes to the library. A number is told by what stands before it, not by a full read: a
+// string such as "id 1234567890123456789" only costs the slower parse.
+constexpr std::size_t kLongDigitRun = 18;
+
+// Whether the digits (and point, and sign) that end just before `at` start where a value may.
+bool InNumber(const char* begin, const char* at) {
+    while (at != begin && (IsDigit(at[-1]) || at[-1] == '.')) --at;
+    if (at != begin && at[-1] == '-') --at;
+    return at == begin || std::strchr(",:[ \t\n\r", at[-1]) != nullptr;
+}
+
+// An exponent of three digits or more, or one on a zero (which the conversion gets wrong
+// whatever the exponent), in a number.
+bool HasRiskyExponent(const char* begin, const char* e) {
+    const char* p = e + 1 + (e[1] == '+' || e[1] == '-');
+    const bool isLong = IsDigit(p[0]) && IsDigit(p[1]) && IsDigit(p[2]);
+    const char* mantissa = e;
+    while (mantissa != begin && (mantissa[-1] == '0' || mantissa[-1] == '.')) --mantissa;
+    const bool onZero = mantissa == begin || !IsDigit(mantissa[-1]);
+    return (isLong || onZero) && InNumber(begin, e);
+}
+
+// `end` is just past a run of kLongDigitRun digits and points or more.
+bool IsLongRunInNumber(const char* begin, const char* end) { return InNumber(begin, end); }
+
+bool HasRiskyNumber(const std::string& text) {
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const char* p = begin;
+    std::size_t run = 0;  // digits just before p
+#ifdef __SSE2__
+    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), lowerCase = _mm_set1_epi8(0x20),
+                  e = _mm_set1_epi8('e'), point = _mm_set1_epi8('.');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i value = _mm_sub_epi8(block, zero);
+        const auto digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(value, nine), value)));
+        const auto es = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, lowerCase), e)));
+        // An e right after a digit (or a point), perhaps the one that ended the block before.
+        const unsigned inRun = digits | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, point)));
+        for (unsigned after = es & (inRun << 1 | (run != 0)); after != 0; after &= after - 1)
+            if (HasRiskyExponent(begin, p + std::countr_zero(after))) return true;
+        if (inRun == 0xFFFF) {
+            run += 16;
+            continue;
+        }
+        const auto lead = static_cast<std::size_t>(std::countr_one(inRun));
+        if (run + lead >= kLongDigitRun && IsLongRunInNumber(begin, p + lead)) return true;
+        run = static_cast<std::size_t>(std::countl_one(inRun << 16));
+    }
+#endif
+    for (; p < end; ++p) {
+        if ((*p | 0x20) == 'e' && run != 0 && HasRiskyExponent(begin, p)) return true;
+        if (IsDigit(*p) || *p == '.') {
+            ++run;
+        } else {
+            if (run >= kLongDigitRun && IsLongRunInNumber(begin, p)) return true;
+            run = 0;
+        }
+    }
+    return run >= kLongDigitRun && IsLongRunInNumber(begin, p);
+}
 
 // Read without recursion, so nesting depth cannot exhaust the stack.
 template <unsigned kFlags, class Handler>
 bool FastPass(const std::string& text, Handler& handler) {
-    if (HasNul(text) || !IsUtf8(text)) return false;
+    if (HasNul(text) || !IsUtf8(text) || HasRiskyNumber(text)) return false;
     rapidjson::StringStream stream(text.c_str());
     rapidjson::Reader reader;
     return !reader.Parse<kFlags | rapidjson::kParseIterativeFlag>(stream, handler).IsError();
@@ -170,7 +241,6 @@ constexpr std::array<signed char, 256> kHexValue = [] {
     return table;
 }();
 
-bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // Checks JSON syntax as the library's parser does, in one pass that builds and converts

@@ -448,20 +448,21 @@ private:
     // the point noted here.
     const char* Number(const char* p) {
         if (*p == '-') ++p;
-        const char* digits = p;
-        if (*p == '0')
+        if (*p == '0') {
+            wholeDigits_ = 0;  // none for a lone 0
             ++p;
-        else if (!IsDigit(*p))
-            return nullptr;
-        else
+        } else {
+            const char* digits = p;
+            if (!IsDigit(*p)) return nullptr;
             while (IsDigit(*++p)) {}
-        // None for a lone 0.
-        wholeDigits_ = static_cast<std::size_t>(*digits == '0' ? 0 : p - digits);
+            wholeDigits_ = static_cast<std::size_t>(p - digits);
+            if (wholeDigits_ > kSafeDigits) return nullptr;
+        }
         if (*p == '.') {
             if (!IsDigit(*++p)) return nullptr;
             while (IsDigit(*++p)) {}
         }
-        return wholeDigits_ <= kSafeDigits ? p : nullptr;
+        return p;
     }
 
     [[gnu::noinline]] static const char* Exponent(const char* p, std::size_t whole) {

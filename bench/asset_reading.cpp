@@ -1,8 +1,8 @@
 // Reading the game's data files at start-up: the check a level template gets when its scene
 // loads (its tree waits until the level is played) and every other data file gets on its
 // load, and a whole file read into the JSON library's tree by the engine's fast reader
-// beside the library's own parser. Built against
-// an engine without the fast reader, it times the library's parser alone (the figures before).
+// beside the library's own parser. Built against an engine without the fast reader, it
+// times the library's parser alone (the figures before).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

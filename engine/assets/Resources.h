@@ -73,6 +73,12 @@ public:
     // The file an asset path resolves to (empty when none exists).
     static std::filesystem::path Locate(const std::string& path, bool resourcesOnly);
 
+    // Starts building the tree of the template at `path` on the Workers, for a load of it soon
+    // to come in the scene load now running (a scene's instances, built in turn). The load
+    // still decides: a file that is no sound template is read and reported by it as ever.
+    // Does nothing outside a scene load.
+    static void Prefetch(const std::string& path);
+
     static void Reset();  // drops the cache and goes back to the build's assets folder
 };
 

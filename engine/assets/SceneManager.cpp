@@ -59,6 +59,19 @@ json ReadJson(const fs::path& file, const std::string& shown) {
     return JsonReader::Parse(*text, shown);
 }
 
+// The scene's instances are built one after another, each from its template's tree: the
+// trees of the later ones are built beside the objects before them. What is malformed is
+// left to the build to report.
+void PrefetchInstances(const json& doc) {
+    auto objects = doc.is_object() ? doc.find("objects") : doc.end();
+    if (objects == doc.end() || !objects->is_array()) return;
+    for (const json& o : *objects) {
+        if (!o.is_object()) continue;
+        auto t = o.find("template");
+        if (t != o.end() && t->is_string()) Resources::Prefetch(t->get_ref<const std::string&>());
+    }
+}
+
 }  // namespace
 
 int SceneManager::BuildIndexOf(const std::string& name) {
@@ -98,6 +111,7 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
     Scene& scene = Runtime::AddScene(name, BuildIndexOf(name));
     std::vector<SceneObject*> roots;
     LoadBatch assets;
+    PrefetchInstances(doc);
     std::exception_ptr failure;
     Runtime::BeginBatch();
     try {

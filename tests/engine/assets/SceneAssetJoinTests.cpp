@@ -234,4 +234,37 @@ TEST_F(SceneAssetJoinTest, LoadsOutsideASceneLoadFailAtOnce) {
     EXPECT_EQ(red->GetPixel(0, 0), Color(1, 0, 0, 1));
 }
 
+// A scene's instances have their templates' trees built ahead, beside the objects before
+// them; what they build, and how a damaged or unusual template fails or loads, is as if
+// each were read when its turn came.
+TEST_F(SceneAssetJoinTest, InstancesBuildFromTreesMadeAheadAsFromTreesMadeInTurn) {
+    // Past the quick check's reach (a number of 400 digits) but valid: the load reads it itself.
+    Write("Prefabs/Long.json", R"({"objects": [{"id": 1, "name": "Long", "weight": 0.)" + std::string(400, '0') +
+                                   "}]}");
+    auto instances = [&](const std::vector<std::string>& templates) {
+        std::string objects;
+        for (size_t i = 0; i < templates.size(); ++i)
+            objects += (i ? "," : "") + std::string("{\"id\": ") + std::to_string(i + 1) + ", \"template\": \"" +
+                       templates[i] + "\"}";
+        Write("Scenes/Instances.json", "{\"objects\": [" + objects + "]}");
+    };
+    for (std::size_t workers : {0u, 1u, 3u}) {
+        Workers::SetCount(workers);
+        Resources::SetRoot(root);
+        instances({"Prefabs/Good", "Prefabs/Long", "Prefabs/Good"});
+        ASSERT_EQ(LoadError("Instances"), "") << workers;
+        std::vector<std::string> names;
+        for (auto* root : SceneManager::GetActiveScene().RootObjects()) names.push_back(root->Name());
+        EXPECT_EQ(names, (std::vector<std::string>{"Good", "Long", "Good"})) << workers;
+
+        instances({"Prefabs/Good", "Prefabs/Broken", "Prefabs/Long"});
+        const size_t before = SceneObjects();
+        EXPECT_NE(LoadError("Instances").find("Prefabs/Broken.json: not valid JSON"), std::string::npos) << workers;
+        EXPECT_EQ(SceneObjects(), before) << workers;
+        EXPECT_FALSE(Cached("Prefabs/Broken")) << workers;
+    }
+    Write("Prefabs/Broken.json", kGoodLevel);
+    ASSERT_EQ(LoadError("Instances"), "");
+}
+
 }  // namespace

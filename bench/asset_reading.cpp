@@ -1,7 +1,8 @@
 // Reading the game's data files at start-up: the check a level template gets when its scene
-// loads (its tree waits until the level is played), and a whole file read into the JSON
-// library's tree by the engine's fast reader beside the library's own parser. Built against
-// an engine without the fast reader, it times the library's parser alone (the figures before).
+// loads (its tree waits until the level is played) and every other data file gets on its
+// load, and a whole file read into the JSON library's tree by the engine's fast reader
+// beside the library's own parser. Built against an engine without the fast reader, it
+// times the library's parser alone (the figures before).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -55,6 +56,15 @@ void BM_LevelCheck(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * Bytes(Levels()));
 }
 BENCHMARK(BM_LevelCheck)->Unit(benchmark::kMillisecond);
+
+// Start-up asks the same of every data file it loads: most of them are no template, and
+// many are written out with indentation, so their check meets space the levels lack.
+void BM_AllFilesCheck(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& text : AllFiles()) benchmark::DoNotOptimize(engine::JsonReader::IsTemplateText(text));
+    state.SetBytesProcessed(state.iterations() * Bytes(AllFiles()));
+}
+BENCHMARK(BM_AllFilesCheck)->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_LevelTreeLibrary(benchmark::State& state) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +110,14 @@ std::vector<std::string> TrickyTexts() {
         "\xEF\xBB\xBF{\"a\": 1}", "{} x", "", "   ", std::string("{\"a\": 1}\0x", 10), "[1,]", "nul", "[1 2]",
         R"({"a" 1})", R"({"a": 1,})", R"({1: 2})", "{\"objects\": [", "-", "01", "1.", ".5", "+1", "NaN", "[1e]",
         "[-]", "[1e+]", "[truex]", "[tru]",
+        // numbers near the largest double: few digits but a large exponent, or the reverse
+        "[" + std::string(300, '9') + "e300]", "[" + std::string(300, '9') + "e-300]", "[0.5e308, 1e308, 2e308]",
+        "[" + std::string(200, '9') + ".5e108, -" + std::string(9, '9') + "e300, 1e0001, 1E-0]",
+        // many digits or a far exponent, which an exact conversion by table gets wrong or crashes on
+        "[9999999999e299, 19999.3333333333e-339, 99999.33333e-330]", "[0." + std::string(40, '0') + "1e-300]",
+        "[0." + std::string(400, '0') + "1]", "[1" + std::string(305, '0') + ".5]", "[123456789012345678, 0.5e-99]",
+        "{\"a\": \"12345678901234567890 e123\", \"b\": 1e-320, \"c\": 4.5e99}",
+        "[0e54, 0.0E-70, -0.0e96, 0e1, 0.000E+5]", "[199999999999.3333333333e-25]", "[0.30000000000000004e1]",
     };
 }
 
@@ -142,6 +152,11 @@ TEST(JsonReader, TellsTemplatesFromOtherTextWithoutBuildingThem) {
         {R"({"objects": [)", false},
         {R"({"objects": ["\udc00"]})", false},
         {"\xEF\xBB\xBF{\"objects\": []}", false},  // left to the library's parser
+        {R"({"obj\u0065cts": []})", false},            // so is a key spelt with escapes
+        {R"({"objectsX": [], "object": [], "objects\"": []})", false},
+        {R"({"a": {"objects": []}, "b": [{"objects": []}]})", false},
+        {R"({"a": {"b": 1}, "objects": [], "c": [[]]})", true},
+        {R"({"objects": [1e5, -2.5E-7, 0.5e300, 12.5e+99]})", true},
     };
     for (const Case& c : cases) EXPECT_EQ(JsonReader::IsTemplateText(c.text), c.isTemplate) << c.text;
     for (const std::string& value : TrickyTexts()) {
@@ -162,6 +177,114 @@ TEST(JsonReader, TellsTemplatesFromOtherTextWithoutBuildingThem) {
         levels += isTemplate;
     }
     EXPECT_GT(levels, 50);
+}
+
+bool LibraryTemplate(const std::string& text) {
+    Verdict v = Library(text);
+    return v.error.empty() && v.tree.is_object() && v.tree.contains("objects");
+}
+
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        shown += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : hex;
+    }
+    return shown;
+}
+
+// The check reads strings and space a block of bytes at a time and leans on the NUL after
+// the text; every byte that ends a plain run is put at each offset of a block (a string's
+// blocks start at its first byte), inside a key and a value, near the text's end and far
+// from it. None of these texts has a number, so the check owes the library's own verdict.
+TEST(JsonReader, TellsTemplatesAsTheLibraryWhereverInABlockAStringEnds) {
+    const std::vector<std::string> insides = {
+        "\"", "\\\"", "\\\\", "\\/", "\\u00e9", "\\ud83d\\ude00", "\\udc00", "\\ud800x", "\\ud800\\u0041",
+        "\\x", "\\u12G4", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",  // one to four bytes
+        "\xC3\x28", "\xE2\x82", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF",  // cut short, overlong
+        "\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\x80", "\xFF",  // surrogates, too big
+        std::string(1, '\0'), "\x01", "\x1F", "\t", "\n", "\x7F", " ", "!", "#", "[", "]", "{", ":",
+    };
+    int templates = 0;
+    for (const std::string& inside : insides) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            const std::string pad(at, 'a');
+            for (const std::string& tail : {std::string(), std::string(40, ' ')}) {
+                for (const std::string& text : {"{\"objects\": [\"" + pad + inside + "bc\"]}" + tail,
+                                                "{\"" + pad + inside + "\": 1, \"objects\": []}" + tail}) {
+                    const bool isTemplate = LibraryTemplate(text);
+                    EXPECT_EQ(JsonReader::IsTemplateText(text), isTemplate) << Shown(text);
+                    templates += isTemplate;
+                }
+            }
+        }
+    }
+    EXPECT_GT(templates, 1000);
+}
+
+// Space between tokens, in runs of every length with each kind of blank, and a byte that
+// is not a blank (though close to one) at each place of such a run.
+TEST(JsonReader, TellsTemplatesAsTheLibraryWhateverSpaceLiesBetweenTokens) {
+    const std::string blanks = " \n\t\r";
+    for (std::size_t n = 0; n < 40; ++n) {
+        std::string run;
+        for (std::size_t i = 0; i < n; ++i) run += blanks[(i * 7 + n) % blanks.size()];
+        const std::string text = run + "{" + run + "\"objects\"" + run + ":" + run + "[" + run + "1" + run + "," + run +
+                                 "{" + run + "}" + run + "]" + run + "}" + run;
+        EXPECT_TRUE(JsonReader::IsTemplateText(text)) << Shown(text);
+        for (char odd : {'\0', '\x0B', '\x0C', '\x1F', '\xA0'}) {
+            for (std::size_t at = 0; at < n; ++at) {
+                std::string broken = run;
+                broken[at] = odd;
+                const std::string bad = "{\"objects\":" + broken + "[]}";
+                EXPECT_EQ(JsonReader::IsTemplateText(bad), LibraryTemplate(bad)) << Shown(bad);
+            }
+        }
+    }
+}
+
+// No proper beginning of a template is one, nor the template with any one byte a NUL: the
+// check must stop at the end of the text (or at a NUL inside it) wherever it is cut, in a
+// key, an escape, a multi-byte character, a number or a literal.
+TEST(JsonReader, RefusesEveryCutOfATemplateAndEveryNulInIt) {
+    const std::string text = "{\"objects\": [{\"id\": 1, "
+                             "\"name\": \"Gr\\u00fcn \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\\ud83d\\ude00\", "
+                             "\"on\": true, \"off\": false, \"none\": null, \"at\": [-0.5, 12.25e-3, 0, 1E+2, -7], "
+                             "\"marks\": \"\\t\\\"\\\\\\/\\b\\f\\n\\r\", \"deep\": [[{\"x\": {}}], []]}], \"more\": 1}";
+    ASSERT_TRUE(LibraryTemplate(text));
+    EXPECT_TRUE(JsonReader::IsTemplateText(text));
+    for (std::size_t n = 0; n < text.size(); ++n) {
+        EXPECT_FALSE(JsonReader::IsTemplateText(text.substr(0, n))) << Shown(text.substr(0, n));
+        std::string withNul = text;
+        withNul[n] = '\0';
+        EXPECT_FALSE(JsonReader::IsTemplateText(withNul)) << n;
+    }
+}
+
+// Containers are followed 63 to a machine word; closing brackets must still match their
+// openings, and a key named "objects" still not count, across those words' edges.
+TEST(JsonReader, FollowsDeepNestingAcrossTheWordsThatHoldIt) {
+    const auto nest = [](std::size_t depth, std::size_t wrongAt, const std::string& middle) {
+        std::string opens, closes;
+        for (std::size_t level = 0; level < depth; ++level) {
+            const bool object = level % 3 == 1;
+            opens += object ? "{\"k\": " : "[";
+            const char close = object ? '}' : ']';
+            closes.insert(closes.begin(), level == wrongAt ? static_cast<char>(close ^ ('}' ^ ']')) : close);
+        }
+        return opens + middle + closes;
+    };
+    const std::size_t none = SIZE_MAX;
+    for (std::size_t depth : {1u, 2u, 62u, 63u, 64u, 65u, 125u, 126u, 127u, 128u, 200u}) {
+        EXPECT_TRUE(JsonReader::IsTemplateText("{\"objects\": " + nest(depth, none, "0") + "}")) << depth;
+        for (std::size_t wrong = 0; wrong < depth; ++wrong)
+            EXPECT_FALSE(JsonReader::IsTemplateText("{\"objects\": " + nest(depth, wrong, "0") + "}"))
+                << depth << " " << wrong;
+        EXPECT_FALSE(JsonReader::IsTemplateText("{\"x\": " + nest(depth, none, "{\"objects\": []}") + "}")) << depth;
+        EXPECT_FALSE(JsonReader::IsTemplateText("{\"objects\": " + nest(depth, none, "0") + "}}")) << depth;
+        EXPECT_FALSE(JsonReader::IsTemplateText("{\"objects\": " + nest(depth, none, "0"))) << depth;
+    }
 }
 
 // A template is checked when loaded, so a damaged one fails the load that names it, and

@@ -4,9 +4,9 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/JsonReader.h"

@@ -64,8 +64,8 @@ public:
 
     // A loader turns one file into an asset. Keyed by extension (".png", ".wav", ...);
     // ".json" files name their reflected type in "type" and are handled by the engine.
-    using Loader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file,
-                                                          const reflect::TypeInfo* expected)>;
+    using Loader =
+        std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, const reflect::TypeInfo* expected)>;
     static void RegisterLoader(const std::string& extension, Loader loader);
 
     static void SetRoot(std::filesystem::path root);

@@ -79,7 +79,8 @@ int SceneManager::BuildIndexOf(const std::string& name) {
     std::error_code ec;
     if (!fs::is_regular_file(list, ec)) return -1;
     json doc = ReadJson(list, "Scenes/build.json");
-    if (!doc.is_object() || !doc["scenes"].is_array()) throw AssetError("Scenes/build.json", "/scenes", "an array of scene names");
+    if (!doc.is_object() || !doc["scenes"].is_array())
+        throw AssetError("Scenes/build.json", "/scenes", "an array of scene names");
     auto& scenes = doc["scenes"];
     for (size_t i = 0; i < scenes.size(); ++i)
         if (scenes[i].is_string() && scenes[i].get<std::string>() == name) return static_cast<int>(i);
@@ -138,7 +139,7 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
 bool SceneManager::LoadScene(const std::string& name, bool additive) {
     if (!SceneExists(name)) {
         ++S().loads;
-        std::string why = !IsSceneName(name)    ? "it is not a scene name"
+        std::string why = !IsSceneName(name)   ? "it is not a scene name"
                           : LeadsOutside(name) ? SceneFile(name).string() + " leads outside the assets folder"
                                                : "there is no " + SceneFile(name).string();
         AssetFaults::Report("Scene '" + name + "' couldn't be loaded: " + why);

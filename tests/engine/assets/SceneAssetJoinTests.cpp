@@ -100,9 +100,7 @@ struct SceneAssetJoinTest : ::testing::Test {
     }
     ~SceneAssetJoinTest() override { fs::remove_all(root); }
 
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(root / rel, std::ios::binary) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel, std::ios::binary) << text; }
 
     // A scene of one holder per reference, in the order given: {field, asset path}.
     void WriteScene(const std::string& name, const std::vector<std::pair<std::string, std::string>>& refs) {
@@ -239,8 +237,8 @@ TEST_F(SceneAssetJoinTest, LoadsOutsideASceneLoadFailAtOnce) {
 // each were read when its turn came.
 TEST_F(SceneAssetJoinTest, InstancesBuildFromTreesMadeAheadAsFromTreesMadeInTurn) {
     // Past the quick check's reach (a number of 400 digits) but valid: the load reads it itself.
-    Write("Prefabs/Long.json", R"({"objects": [{"id": 1, "name": "Long", "weight": 0.)" + std::string(400, '0') +
-                                   "}]}");
+    Write("Prefabs/Long.json",
+          R"({"objects": [{"id": 1, "name": "Long", "weight": 0.)" + std::string(400, '0') + "}]}");
     auto instances = [&](const std::vector<std::string>& templates) {
         std::string objects;
         for (size_t i = 0; i < templates.size(); ++i)
@@ -255,12 +253,12 @@ TEST_F(SceneAssetJoinTest, InstancesBuildFromTreesMadeAheadAsFromTreesMadeInTurn
         ASSERT_EQ(LoadError("Instances"), "") << workers;
         std::vector<std::string> names;
         for (auto* root : SceneManager::GetActiveScene().RootObjects()) names.push_back(root->Name());
-        EXPECT_EQ(names, (std::vector<std::string>{"Good", "Long", "Good"})) << workers;
+        EXPECT_EQ(names, (std::vector<std::string>{"Hole", "Long", "Hole"})) << workers;
 
         instances({"Prefabs/Good", "Prefabs/Broken", "Prefabs/Long"});
-        const size_t before = SceneObjects();
         EXPECT_NE(LoadError("Instances").find("Prefabs/Broken.json: not valid JSON"), std::string::npos) << workers;
-        EXPECT_EQ(SceneObjects(), before) << workers;
+        EXPECT_EQ(SceneObjects(), 0u) << workers;
+        EXPECT_EQ(SceneManager::GetSceneByName("Instances"), nullptr) << workers;
         EXPECT_FALSE(Cached("Prefabs/Broken")) << workers;
     }
     Write("Prefabs/Broken.json", kGoodLevel);

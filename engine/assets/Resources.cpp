@@ -3,11 +3,16 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/JsonReader.h"
+#include "engine/assets/LoadBatch.h"
 #include "engine/assets/Template.h"
+#include "engine/async/Workers.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Files.h"
 #include "engine/core/Statics.h"
@@ -20,10 +25,17 @@ AssetError::AssetError(const std::string& file, const std::string& pointer, cons
 
 namespace {
 
+// A template's tree being built on the Workers before its load asks for it.
+struct Prefetched {
+    Job job;
+    std::shared_ptr<std::optional<nlohmann::json>> tree;  // empty when the text is no sound template
+};
+
 struct State {
     fs::path root = GOLF_ASSETS_DIR;
     std::map<std::string, std::unique_ptr<Asset>> cache;  // by resolved file, or "mem:" + path
     std::map<std::string, Resources::Loader> loaders;
+    std::map<std::string, Prefetched> prefetched;  // by resolved file
 };
 
 State& S() {
@@ -55,12 +67,43 @@ std::string Relative(const fs::path& file) {
     return ec || rel.empty() ? file.string() : rel.string();
 }
 
-std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, const reflect::TypeInfo* expected) {
+// Level templates open with their "objects" member. Text that does must be a template if it
+// is valid JSON at all, so its check may run beside the load: a failed check throws the same
+// parse error, at the join, that the load would have thrown at once.
+bool OpensWithObjects(const std::string& text) {
+    constexpr std::string_view kWhitespace = " \t\r\n", kKey = "\"objects\"";
+    std::size_t at = text.find_first_not_of(kWhitespace);
+    if (at == std::string::npos || text[at] != '{') return false;
+    at = text.find_first_not_of(kWhitespace, at + 1);
+    if (at == std::string::npos || text.compare(at, kKey.size(), kKey) != 0) return false;
+    at = text.find_first_not_of(kWhitespace, at + kKey.size());
+    return at != std::string::npos && text[at] == ':';
+}
+
+std::unique_ptr<Asset> DeferTemplate(std::string text, const std::string& name) {
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    auto valid = std::make_shared<bool>(false);
+    Job check = Workers::Run([shared, valid] { *valid = JsonReader::IsTemplateText(*shared); });
+    LoadBatch::Defer([check, shared, valid, name] {
+        check.Wait();
+        // The reader's own parser has the message (and the last word on what is valid).
+        if (!*valid) JsonReader::Parse(*shared, name);
+    });
+    auto t = std::make_unique<Template>();
+    t->data.Defer(shared, name);
+    t->file = name;
+    return t;
+}
+
+// `mayDefer`: the asset goes into the cache, where a failed join can take it back out.
+std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, const reflect::TypeInfo* expected,
+                                    bool mayDefer) {
     if (expected && expected->IsSubclassOf(*reflect::Of<TextAsset>())) {
         auto t = std::make_unique<TextAsset>();
         t->text = std::move(text);
         return t;
     }
+    if (mayDefer && LoadBatch::Open() && OpensWithObjects(text)) return DeferTemplate(std::move(text), name);
     // A scene names every level's template and plays one at a time: a template's text is
     // checked now, so a damaged file still fails the load that names it, and built into a
     // tree when first copied.
@@ -105,8 +148,29 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
     return std::unique_ptr<Asset>(asset);
 }
 
+// The tree built ahead for `file`, when one was asked for and came out sound: the same tree
+// the load would build, from the same text.
+std::optional<nlohmann::json> TakePrefetched(const fs::path& file) {
+    auto& prefetched = S().prefetched;
+    auto it = prefetched.find(file.native());
+    if (it == prefetched.end()) return std::nullopt;
+    Prefetched p = std::move(it->second);
+    prefetched.erase(it);
+    p.job.Wait();
+    return std::move(*p.tree);
+}
+
 std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
-    return LoadJsonText(ReadFile(file).value_or(""), Relative(file), expected);
+    const bool asText = expected && expected->IsSubclassOf(*reflect::Of<TextAsset>());
+    if (!asText) {
+        if (auto tree = TakePrefetched(file)) {
+            auto t = std::make_unique<Template>();
+            t->data = std::move(*tree);
+            t->file = Relative(file);
+            return t;
+        }
+    }
+    return LoadJsonText(ReadFile(file).value_or(""), Relative(file), expected, true);
 }
 
 std::unique_ptr<Asset> LoadFile(const fs::path& file, const reflect::TypeInfo* expected) {
@@ -161,6 +225,7 @@ Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bo
     if (asset->Name().empty()) asset->SetName(fs::path(path).filename().string());
     Asset* raw = asset.get();
     s.cache[key] = std::move(asset);
+    if (LoadBatch::Open()) LoadBatch::NoteCached([key] { S().cache.erase(key); });
     return Compatible(*raw, expected) ? raw : nullptr;
 }
 
@@ -237,7 +302,7 @@ std::vector<Asset*> Resources::Loaded() {
 
 std::unique_ptr<Asset> Resources::ParseJson(const std::string& text, const std::string& name,
                                             const reflect::TypeInfo* expected) {
-    return LoadJsonText(text, name, expected);
+    return LoadJsonText(text, name, expected, false);
 }
 
 Asset& Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
@@ -254,6 +319,30 @@ void Resources::Unload(const std::string& path) {
         if (it->second->Path() == path) it = cache.erase(it);
         else ++it;
     }
+}
+
+void Resources::Prefetch(const std::string& path) {
+    if (!LoadBatch::Open() || !AssetPaths::IsBelow(path)) return;
+    fs::path file = Locate(path, false);
+    if (file.empty() || file.extension() != ".json") return;
+    auto& s = S();
+    const std::string& key = file.native();
+    if (s.cache.count(key) || s.prefetched.count(key) || !AssetPaths::Inside(s.root, file)) return;
+    auto tree = std::make_shared<std::optional<nlohmann::json>>();
+    Job job = Workers::Run([file, name = Relative(file), tree] {
+        auto text = ReadFile(file);
+        if (!text || !JsonReader::IsTemplateText(*text)) return;
+        try {
+            *tree = JsonReader::Parse(*text, name);
+        } catch (const std::exception&) {  // the load reads it again and reports it
+        }
+    });
+    s.prefetched[key] = {job, tree};
+    // Nothing outlives the scene load: a tree not asked for by then is dropped.
+    LoadBatch::Defer([key, job] {
+        job.Wait();
+        S().prefetched.erase(key);
+    });
 }
 
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {

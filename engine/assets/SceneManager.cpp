@@ -1,11 +1,13 @@
 #include "engine/assets/SceneManager.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "engine/assets/AssetFaults.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/JsonReader.h"
+#include "engine/assets/LoadBatch.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
@@ -57,6 +59,19 @@ json ReadJson(const fs::path& file, const std::string& shown) {
     return JsonReader::Parse(*text, shown);
 }
 
+// The scene's instances are built one after another, each from its template's tree: the
+// trees of the later ones are built beside the objects before them. What is malformed is
+// left to the build to report.
+void PrefetchInstances(const json& doc) {
+    auto objects = doc.is_object() ? doc.find("objects") : doc.end();
+    if (objects == doc.end() || !objects->is_array()) return;
+    for (const json& o : *objects) {
+        if (!o.is_object()) continue;
+        auto t = o.find("template");
+        if (t != o.end() && t->is_string()) Resources::Prefetch(t->get_ref<const std::string&>());
+    }
+}
+
 }  // namespace
 
 int SceneManager::BuildIndexOf(const std::string& name) {
@@ -64,7 +79,8 @@ int SceneManager::BuildIndexOf(const std::string& name) {
     std::error_code ec;
     if (!fs::is_regular_file(list, ec)) return -1;
     json doc = ReadJson(list, "Scenes/build.json");
-    if (!doc.is_object() || !doc["scenes"].is_array()) throw AssetError("Scenes/build.json", "/scenes", "an array of scene names");
+    if (!doc.is_object() || !doc["scenes"].is_array())
+        throw AssetError("Scenes/build.json", "/scenes", "an array of scene names");
     auto& scenes = doc["scenes"];
     for (size_t i = 0; i < scenes.size(); ++i)
         if (scenes[i].is_string() && scenes[i].get<std::string>() == name) return static_cast<int>(i);
@@ -95,15 +111,22 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
         for (auto* sc : Runtime::LoadedScenes(false)) Runtime::UnloadScene(*sc);
     Scene& scene = Runtime::AddScene(name, BuildIndexOf(name));
     std::vector<SceneObject*> roots;
+    LoadBatch assets;
+    PrefetchInstances(doc);
+    std::exception_ptr failure;
     Runtime::BeginBatch();
     try {
         roots = SceneBuilder(shown).Build(doc, nullptr, &scene);
     } catch (...) {
-        Runtime::EndBatch();
-        Runtime::UnloadScene(scene);
-        throw;
+        failure = std::current_exception();
     }
+    failure = assets.Join(failure);
     Runtime::EndBatch();
+    if (failure) {
+        Runtime::UnloadScene(scene);
+        assets.Forget();
+        std::rethrow_exception(failure);
+    }
     if (!additive) Runtime::SetActiveScene(scene);
     Runtime::ActivateBatch(roots);
     if (!S().firstLoadDone) {
@@ -116,7 +139,7 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
 bool SceneManager::LoadScene(const std::string& name, bool additive) {
     if (!SceneExists(name)) {
         ++S().loads;
-        std::string why = !IsSceneName(name)    ? "it is not a scene name"
+        std::string why = !IsSceneName(name)   ? "it is not a scene name"
                           : LeadsOutside(name) ? SceneFile(name).string() + " leads outside the assets folder"
                                                : "there is no " + SceneFile(name).string();
         AssetFaults::Report("Scene '" + name + "' couldn't be loaded: " + why);

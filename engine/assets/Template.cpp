@@ -12,7 +12,7 @@ struct TemplateData::Source {
     std::mutex lock;
     bool built = false;
     nlohmann::json tree;
-    std::string text;  // dropped once the tree is built
+    std::shared_ptr<const std::string> text;  // dropped once the tree is built
     std::string name;
 };
 
@@ -26,6 +26,10 @@ TemplateData& TemplateData::operator=(nlohmann::json&& tree) {
 }
 
 void TemplateData::Defer(std::string text, std::string name) {
+    Defer(std::make_shared<const std::string>(std::move(text)), std::move(name));
+}
+
+void TemplateData::Defer(std::shared_ptr<const std::string> text, std::string name) {
     source_ = std::make_shared<Source>();
     source_->text = std::move(text);
     source_->name = std::move(name);
@@ -36,9 +40,9 @@ const nlohmann::json& TemplateData::Get() const {
     if (!source_) return null;
     std::lock_guard guard(source_->lock);
     if (!source_->built) {
-        source_->tree = JsonReader::Parse(source_->text, source_->name);
+        source_->tree = JsonReader::Parse(*source_->text, source_->name);
         source_->built = true;
-        std::string().swap(source_->text);
+        source_->text.reset();
     }
     return source_->tree;
 }

@@ -17,6 +17,8 @@ public:
     // asked for: a game holds dozens of level templates and plays one at a time. `name`
     // stands for the file in error messages.
     void Defer(std::string text, std::string name);
+    // The same, sharing a text that other readers (a check still running) hold too.
+    void Defer(std::shared_ptr<const std::string> text, std::string name);
     // Null when nothing was set. Throws AssetError when deferred text cannot be read.
     const nlohmann::json& Get() const;
 

@@ -1,4 +1,8 @@
 // Teaches Resources the render module's file types and registers its asset types.
+#include <optional>
+#include <string>
+
+#include "engine/assets/LoadBatch.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/reflect/Reflect.h"
@@ -14,9 +18,24 @@ const auto texture2dReg = reflect::Register<Texture2D, Texture>("engine.Texture2
 const auto spriteReg = reflect::Register<Sprite, Asset>("engine.Sprite");
 const auto renderTextureReg = reflect::Register<RenderTexture, Texture>("engine.RenderTexture");
 
+// Inside a scene load the pixels are decoded beside it and the load's join reports a
+// damaged image; a header that cannot be read fails at once either way.
+void ReadImage(Texture2D& texture, const std::filesystem::path& file) {
+    std::string fault = file.string() + ": not a readable PNG or JPEG image";
+    if (!LoadBatch::Open()) {
+        if (!texture.LoadImage(ReadBytes(file))) throw AssetError(fault);
+        return;
+    }
+    std::optional<ImageDecode> decode = texture.LoadImageLater(ReadBytes(file), fault);
+    if (!decode) throw AssetError(fault);
+    LoadBatch::Defer([decode = *decode, fault] {
+        if (!decode.Wait()) throw AssetError(fault);
+    });
+}
+
 std::unique_ptr<Asset> LoadImageFile(const std::filesystem::path& file, const reflect::TypeInfo* expected) {
     auto texture = std::make_unique<Texture2D>();
-    if (!texture->LoadImage(ReadBytes(file))) throw AssetError(file.string() + ": not a readable PNG or JPEG image");
+    ReadImage(*texture, file);
     texture->SetName(file.stem().string());
     texture->Apply();
     if (expected && expected->IsSubclassOf(*reflect::Of<Sprite>())) {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/assets/Resources.h"
+#include "engine/async/Workers.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Graphics.h"
@@ -41,14 +43,19 @@ constexpr int kMaxTextureSide = 16384;
 // Images come from downloads too: refuse absurd sizes from the header, before allocating.
 constexpr long long kMaxDecodedPixels = 4096LL * 4096LL;
 
-bool Decode(std::span<const uint8_t> bytes, Decoded& out) {
+// The size from the header alone; false for a header that cannot be read or a size refused.
+bool ReadHeader(std::span<const uint8_t> bytes, int& w, int& h) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+    int n = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n)) return false;
+    return w > 0 && h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide &&
+           static_cast<long long>(w) * h <= kMaxDecodedPixels;
+}
+
+// Pure: runs on the Workers too.
+bool Decode(std::span<const uint8_t> bytes, Decoded& out) {
     int w = 0, h = 0, n = 0;
-    const int size = static_cast<int>(bytes.size());
-    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &n)) return false;
-    if (w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide ||
-        static_cast<long long>(w) * h > kMaxDecodedPixels)
-        return false;
+    if (!ReadHeader(bytes, w, h)) return false;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) return false;
     out.width = w;
@@ -85,6 +92,22 @@ uint64_t gGrowths = 0;
 
 }  // namespace
 
+struct ImageDecode::State {
+    // What the worker writes; read only after the job is waited for.
+    struct Output {
+        Decoded image;
+        bool ok = false;
+    };
+    Job job;
+    std::shared_ptr<Output> out;
+    std::string failure;
+};
+
+bool ImageDecode::Wait() const {
+    state_->job.Wait();
+    return state_->out->ok;
+}
+
 PixelBlock PixelBlock::Union(const PixelBlock& o) const {
     int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
     int x1 = std::max(x + width, o.x + o.width), y1 = std::max(y + height, o.y + o.height);
@@ -111,7 +134,21 @@ std::string Texture2D::FormatName() const {
     return "RGBA32";
 }
 
+void Texture2D::Settle() const {
+    if (!decoding_) return;
+    std::shared_ptr<ImageDecode::State> d = std::move(decoding_);
+    decoding_.reset();
+    Decoded& image = d->out->image;
+    if (ImageDecode(d).Wait() && image.width == width_ && image.height == height_) {
+        pixels_ = std::move(image.rgba);
+        return;
+    }
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    throw AssetError(d->failure);
+}
+
 bool Texture2D::InBounds(int x, int y, int w, int h) const {
+    Settle();
     if (!readable_) {
         Debug::LogError("Texture '" + Name() + "' is not readable");
         return false;
@@ -124,6 +161,7 @@ bool Texture2D::InBounds(int x, int y, int w, int h) const {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
+    Settle();
     if (!readable_ || width_ == 0) return Color::Clear();
     // Out-of-range coordinates clamp, as sampling an edge would.
     x = std::clamp(x, 0, width_ - 1);
@@ -133,6 +171,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
+    Settle();
     if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     Color32 b = Color32::From(c);
     uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
@@ -180,7 +219,13 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
     std::memcpy(pixels_.data(), colors.data(), pixels_.size());
 }
 
+const std::vector<uint8_t>& Texture2D::RawData() const {
+    Settle();
+    return pixels_;
+}
+
 void Texture2D::SetRawData(std::vector<uint8_t> rgba) {
+    Settle();
     if (rgba.size() != static_cast<size_t>(width_) * height_ * 4) {
         Debug::LogError("Texture '" + Name() + "': raw data size does not match the image");
         return;
@@ -216,6 +261,7 @@ void Texture2D::Apply(bool makeNoLongerReadable) {
     // The backend uploads lazily on first use, so a texture made unreadable must be
     // uploaded now while the pixels still exist.
     if (makeNoLongerReadable) {
+        Settle();
         Graphics::Backend().Upload(*this);
         pixels_.clear();
         pixels_.shrink_to_fit();
@@ -225,6 +271,7 @@ void Texture2D::Apply(bool makeNoLongerReadable) {
 
 bool Texture2D::Resize(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return false;
+    decoding_.reset();  // its pixels would not be kept
     width_ = width;
     height_ = height;
     pixels_.assign(static_cast<size_t>(width) * height * 4, 0);
@@ -234,6 +281,7 @@ bool Texture2D::Resize(int width, int height) {
 }
 
 bool Texture2D::Rescale(int width, int height) {
+    Settle();
     if (!readable_ || width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return false;
     pixels_ = Resample(pixels_, width_, height_, width, height);
     width_ = width;
@@ -243,6 +291,7 @@ bool Texture2D::Rescale(int width, int height) {
 }
 
 bool Texture2D::Grow(int width, int height) {
+    Settle();
     if (!readable_ || width < width_ || height < height_ || width > kMaxTextureSide || height > kMaxTextureSide)
         return false;
     if (width == width_ && height == height_) return true;
@@ -287,7 +336,8 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     Decoded d;
-    if (!Decode(bytes, d) || d.width > kMaxTextureSide || d.height > kMaxTextureSide) return false;
+    if (!Decode(bytes, d)) return false;
+    decoding_.reset();
     width_ = d.width;
     height_ = d.height;
     pixels_ = std::move(d.rgba);
@@ -303,6 +353,23 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, int maxSize) {
     float scale = static_cast<float>(maxSize) / static_cast<float>(std::max(width_, height_));
     return Rescale(std::max(1, static_cast<int>(std::lround(width_ * scale))),
                    std::max(1, static_cast<int>(std::lround(height_ * scale))));
+}
+
+std::optional<ImageDecode> Texture2D::LoadImageLater(std::vector<uint8_t> bytes, std::string failure) {
+    int w = 0, h = 0;
+    if (!ReadHeader(bytes, w, h)) return std::nullopt;
+    auto state = std::make_shared<ImageDecode::State>();
+    state->out = std::make_shared<ImageDecode::State::Output>();
+    state->failure = std::move(failure);
+    state->job = Workers::Run([out = state->out, bytes = std::move(bytes)] { out->ok = Decode(bytes, out->image); });
+    width_ = w;
+    height_ = h;
+    pixels_.clear();
+    format_ = TextureFormat::RGBA32;
+    readable_ = true;
+    decoding_ = state;
+    ChangedWhole();
+    return ImageDecode(state);
 }
 
 std::unique_ptr<Texture2D> Texture2D::White() {

@@ -57,6 +57,20 @@ private:
     mutable std::unique_ptr<GpuHandle> gpu_;
 };
 
+// An image whose pixels are being decoded on the Workers (Texture2D::LoadImageLater).
+class ImageDecode {
+public:
+    // Waits for the decode; false when the data past the header could not be decoded.
+    bool Wait() const;
+
+    struct State;
+
+private:
+    friend class Texture2D;
+    explicit ImageDecode(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
 // A CPU-side RGBA8 image uploaded on Apply. Pixel (0,0) is the bottom-left corner, rows go up.
 class Texture2D : public Texture {
 public:
@@ -80,7 +94,7 @@ public:
     std::vector<Color32> GetPixels32() const;
     void SetPixels32(const std::vector<Color32>& colors);
     // Raw RGBA8 bytes, bottom row first.
-    const std::vector<uint8_t>& RawData() const { return pixels_; }
+    const std::vector<uint8_t>& RawData() const;
     void SetRawData(std::vector<uint8_t> rgba);
 
     // Writes a block of RGBA8 rows (bottom row first) and hands it to the renderer at once,
@@ -123,17 +137,27 @@ public:
     bool LoadImage(std::span<const uint8_t> bytes);
     // Decodes and scales to fit within maxSize on both sides, keeping the aspect ratio.
     bool LoadImage(std::span<const uint8_t> bytes, int maxSize);
+    // As LoadImage, but only the header is read now: the size is known at once and the
+    // pixels are decoded on the Workers. Whatever needs them first (a pixel read, RawData,
+    // an upload, a resize) waits for them; when they could not be decoded it finds the image
+    // transparent and AssetError(`failure`) thrown, once. Empty (texture unchanged) when
+    // LoadImage would refuse the header.
+    std::optional<ImageDecode> LoadImageLater(std::vector<uint8_t> bytes, std::string failure);
 
     static std::unique_ptr<Texture2D> White();
 
 private:
     bool InBounds(int x, int y, int w, int h) const;
+    // Takes the pixels of a decode still under way (waiting for it).
+    void Settle() const;
     // Every change but WriteBlock's replaces the whole image on the GPU.
     void ChangedWhole();
     mutable std::optional<PendingBlock> pending_;
     TextureFormat format_ = TextureFormat::RGBA32;
     bool readable_ = true;
-    std::vector<uint8_t> pixels_;
+    // Mutable: a decode under way fills them in on first use, const uses included.
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::shared_ptr<ImageDecode::State> decoding_;
 };
 
 // A region of a texture with a pivot (0..1 of the rect), for sprite renderers and UI images.

@@ -183,6 +183,9 @@ done <<'CASES'
 missing start scene|rm Scenes/Start.json|golf: no scene 'Start' under
 damaged game scene|echo '{"objects": [' > Scenes/Game.json|Scenes/Game.json: not valid JSON
 missing level|rm Prefabs/Levels/Classic/Classic_02.json|there is no "Prefabs/Levels/Classic/Classic_02"
+damaged level|head -c 100 Prefabs/Levels/Classic/Classic_05.json > cut && mv cut Prefabs/Levels/Classic/Classic_05.json|Prefabs/Levels/Classic/Classic_05.json: not valid JSON
+two damaged levels, the first named|for l in Star/Star_01 Classic/Classic_05; do head -c 100 Prefabs/Levels/$l.json > cut && mv cut Prefabs/Levels/$l.json; done|Prefabs/Levels/Classic/Classic_05.json: not valid JSON
+damaged image|head -c 40 Materials/Effects/DeformSwirl.png > cut && mv cut Materials/Effects/DeformSwirl.png|Materials/Effects/DeformSwirl.png: not a readable PNG or JPEG image
 level with a wrong-typed field|sed -i 's/"holeSnappingStrength":16/"holeSnappingStrength":"x"/' Prefabs/Levels/Classic/Classic_01.json|The level Classic_01 cannot be built
 CASES
 # A store that cannot take a write is refused at open (exit 4), not discovered at the

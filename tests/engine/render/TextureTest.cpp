@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
+#include "engine/assets/Resources.h"
+#include "engine/async/Workers.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
 
@@ -61,6 +66,77 @@ TEST(Texture2DTest, LoadWithMaxSizeScalesDownKeepingAspect) {
     ASSERT_TRUE(t.LoadImage(big.EncodeToPNG(), 10));
     EXPECT_EQ(t.Width(), 10);
     EXPECT_EQ(t.Height(), 5);
+}
+
+// A decode left to the workers: the size is there at once, and whichever use needs the
+// pixels first gets the decoded ones (or, for a damaged body, the load's error once).
+TEST(Texture2DTest, LoadImageLaterGivesTheSizeAtOnceAndPixelsToTheirFirstUse) {
+    testing::Harness h;
+    Workers::SetCount(2);
+    auto source = Gradient();
+    const std::vector<uint8_t> png = source->EncodeToPNG();
+    const auto expected = source->GetPixels32();
+    struct Use {
+        const char* name;
+        std::function<std::vector<Color32>(Texture2D&)> read;
+    } uses[] = {
+        {"GetPixels32", [](Texture2D& t) { return t.GetPixels32(); }},
+        {"GetPixel", [](Texture2D& t) { return std::vector<Color32>{Color32::From(t.GetPixel(0, 0))}; }},
+        {"RawData",
+         [](Texture2D& t) {
+             const auto& raw = t.RawData();
+             std::vector<Color32> out(raw.size() / 4);
+             std::memcpy(out.data(), raw.data(), raw.size());
+             return out;
+         }},
+        {"EncodeToPNG",
+         [](Texture2D& t) {
+             Texture2D back;
+             back.LoadImage(t.EncodeToPNG());
+             return back.GetPixels32();
+         }},
+        {"Grow",
+         [](Texture2D& t) {
+             t.Grow(3, 3);
+             auto all = t.GetPixels32();
+             return std::vector<Color32>(all.begin(), all.begin() + 6);
+         }},
+    };
+    for (const auto& use : uses) {
+        Texture2D t;
+        auto decode = t.LoadImageLater(png, "Later.png: damaged");
+        ASSERT_TRUE(decode) << use.name;
+        EXPECT_EQ(t.Width(), 3) << use.name;
+        EXPECT_EQ(t.Height(), 2) << use.name;
+        std::vector<Color32> got = use.read(t);
+        if (std::string(use.name) == "GetPixel") {
+            EXPECT_EQ(got[0], expected[0]) << use.name;
+        } else {
+            EXPECT_EQ(got, expected) << use.name;
+        }
+        EXPECT_TRUE(decode->Wait()) << use.name;
+    }
+
+    // A readable header over a damaged body: the size is known, the pixels never come.
+    std::vector<uint8_t> damaged(png.begin(), png.begin() + 40);
+    Texture2D broken;
+    auto decode = broken.LoadImageLater(damaged, "Later.png: damaged");
+    ASSERT_TRUE(decode);
+    EXPECT_EQ(broken.Width(), 3);
+    EXPECT_FALSE(decode->Wait());
+    try {
+        broken.GetPixels32();
+        ADD_FAILURE() << "a damaged image gave pixels";
+    } catch (const AssetError& e) {
+        EXPECT_STREQ(e.what(), "Later.png: damaged");
+    }
+    EXPECT_EQ(broken.GetPixels32(), std::vector<Color32>(6, Color32{0, 0, 0, 0})) << "transparent after the error";
+
+    // A header that cannot be read is refused at once, the texture left as it was.
+    Texture2D kept(5, 5);
+    EXPECT_FALSE(kept.LoadImageLater(std::vector<uint8_t>(png.begin(), png.begin() + 12), "x"));
+    EXPECT_EQ(kept.Width(), 5);
+    EXPECT_EQ(kept.RawData().size(), 5u * 5u * 4u);
 }
 
 TEST(Texture2DTest, PixelBlocksReadAndWriteTheRightRegion) {

@@ -143,6 +143,17 @@ const auto everythingReg = [] {
     return r;
 }();
 const auto moreReg = reflect::Register<More, Everything>("copytest.More").Field("s", &More::ownS);
+// Two types under one name: the name finds the later one.
+class Claimed : public Behaviour {
+public:
+    int n = 0;
+};
+class Claimer : public Behaviour {
+public:
+    int n = 0;
+};
+const auto claimedReg = reflect::Register<Claimed, Behaviour>("copytest.Claimed").Field("n", &Claimed::n);
+const auto claimerReg = reflect::Register<Claimer, Behaviour>("copytest.Claimed").Field("n", &Claimer::n);
 const auto hooksReg = reflect::Register<Hooks, Behaviour>("copytest.Hooks").Field("label", &Hooks::label);
 
 }  // namespace copytest
@@ -151,12 +162,12 @@ namespace {
 using namespace copytest;
 
 // The copy as it was made before the direct copier: describe, then build the description.
-SceneObject& BuildFromDescription(const SceneObject& source) {
+SceneObject& BuildFromDescription(const SceneObject& source, SceneObject* parent = nullptr) {
     auto doc = SceneBuilder::Describe(source);
     Runtime::BeginBatch();
     std::vector<SceneObject*> roots;
     try {
-        roots = SceneBuilder(source.Name()).Build(doc, nullptr, nullptr);
+        roots = SceneBuilder(source.Name()).Build(doc, parent, nullptr);
     } catch (...) {
         Runtime::EndBatch();
         throw;
@@ -166,11 +177,11 @@ SceneObject& BuildFromDescription(const SceneObject& source) {
     return *roots.at(0);
 }
 
-SceneObject& CopyDirectly(const SceneObject& source) {
+SceneObject& CopyDirectly(const SceneObject& source, SceneObject* parent = nullptr) {
     Runtime::BeginBatch();
     SceneObject* copy = nullptr;
     try {
-        copy = SceneCopier::Copy(source, nullptr, source.Name());
+        copy = SceneCopier::Copy(source, parent, source.Name());
     } catch (...) {
         Runtime::EndBatch();
         throw;
@@ -334,6 +345,26 @@ TEST_F(SceneCopyTest, ADirectCopyEqualsBuildingTheDescription) {
     EXPECT_EQ(fast.GetComponent<CodeOnly>(), nullptr);
 }
 
+// A description with references to objects outside the tree spelt as "outside".
+nlohmann::json Shape(nlohmann::json j) {
+    if (j.is_object() && j.contains("live")) return "outside";
+    if (j.is_structured())
+        for (auto& v : j) v = Shape(v);
+    return j;
+}
+
+// The copy lands inside the tree it copies: it must copy the tree as it was, not itself too.
+TEST_F(SceneCopyTest, ACopyPlacedInsideItsSourceCopiesTheTreeAsItWas) {
+    SceneObject& a = Tree();
+    SceneObject& slow = BuildFromDescription(a, a.FindChild("Child/Grand"));
+    SceneObject& b = Tree();
+    SceneObject& fast = CopyDirectly(b, b.FindChild("Child/Grand"));
+    EXPECT_EQ(fast.Parent(), b.FindChild("Child/Grand"));
+    EXPECT_EQ(IdLayout(fast), IdLayout(slow));
+    EXPECT_EQ(Shape(SceneBuilder::Describe(fast)), Shape(SceneBuilder::Describe(slow)));
+    EXPECT_EQ(SceneBuilder::Describe(fast)["objects"].size(), 4u);
+}
+
 TEST_F(SceneCopyTest, InstantiateRunsTheSameHooksAndKeepsThePose) {
     SceneObject& source = Tree();
     BuildFromDescription(source);
@@ -393,6 +424,22 @@ TEST_F(SceneCopyTest, ReferencesToPartsACopyLeavesOutFailAlike) {
         EXPECT_TRUE(Hooks::log.empty());
         Runtime::DestroyImmediate(root);
     }
+}
+
+// Only the description can copy a component whose type name finds another type; the copier
+// declines such a tree before making anything.
+TEST_F(SceneCopyTest, ATypeWhoseNameFindsAnotherCopiesThroughItsDescription) {
+    auto& root = SceneObject::Create("Claimed");
+    root.AddComponent<Claimed>().n = 5;
+    size_t live = Object::LiveCount();
+    Runtime::BeginBatch();
+    EXPECT_EQ(SceneCopier::Copy(root, nullptr, root.Name()), nullptr);
+    Runtime::EndBatch();
+    EXPECT_EQ(Object::LiveCount(), live);
+    SceneObject& copy = Instantiate(root);
+    EXPECT_EQ(copy.GetComponent<Claimed>(), nullptr);
+    ASSERT_NE(copy.GetComponent<Claimer>(), nullptr);
+    EXPECT_EQ(copy.GetComponent<Claimer>()->n, 5);
 }
 
 TEST_F(SceneCopyTest, NaNsCopyBitForBitAsTheyReadBack) {

@@ -64,10 +64,6 @@ void RegisterType(std::unique_ptr<TypeInfo> info) {
     ++r.version;
 }
 
-unsigned long long RegistryVersion() {
-    std::lock_guard lock(R().mutex);
-    return R().version;
-}
 
 TypeInfo& Mutable(std::type_index type) {
     std::lock_guard lock(R().mutex);

@@ -89,6 +89,7 @@ struct TypeInfo {
     bool IsConcrete() const { return static_cast<bool>(factory); }
     std::unique_ptr<Object> Create() const { return factory ? factory() : nullptr; }
 
+    // What AllFields and FieldsByName hand out, and the registry version it was made at.
     struct FieldLists {
         std::vector<const FieldInfo*> all, byName;
         unsigned long long version = 0;
@@ -173,8 +174,6 @@ using FieldCopier = std::function<void(const Object& from, Object& to, CopyConte
 // Adds a field to `info`; data errors come out with the field's name in front of their pointer.
 // Without a copier the field copies by writing and reading back.
 void AddField(TypeInfo& info, std::string name, FieldReader read, FieldWriter write, FieldCopier copy = nullptr);
-// Bumped whenever a type or a field is added, so that lists derived from the registry know.
-unsigned long long RegistryVersion();
 // A method's argument as the typed methods take it: the wrong kind reads as 0, "" or false.
 int IntArgument(const Json& a);
 float FloatArgument(const Json& a);

@@ -10,6 +10,7 @@
 #include "engine/assets/LoadBatch.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
+#include "engine/assets/SceneCopier.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -219,6 +220,23 @@ SceneObject& BuildPlaced(const json& doc, const std::string& file, Transform* pa
     return *roots[0];
 }
 
+// Straight from the live objects where the copier can; through the description otherwise.
+SceneObject& CopyPlaced(const SceneObject& source, Transform* parent, const std::function<void(SceneObject&)>& place) {
+    Runtime::BeginBatch();
+    SceneObject* copy = nullptr;
+    try {
+        copy = SceneCopier::Copy(source, parent ? &parent->GetSceneObject() : nullptr, source.Name());
+    } catch (...) {
+        Runtime::EndBatch();
+        throw;
+    }
+    Runtime::EndBatch();
+    if (!copy) return BuildPlaced(SceneBuilder::Describe(source), source.Name(), parent, place);
+    place(*copy);
+    Runtime::ActivateBatch({copy});
+    return *copy;
+}
+
 }  // namespace
 
 SceneObject& Instantiate(const Template& source, Transform* parent) {
@@ -240,7 +258,7 @@ SceneObject& Instantiate(const Template& source, const Vector3& position, const 
 SceneObject& Instantiate(const SceneObject& source, Transform* parent, bool keepWorldPose) {
     Vector3 pos = source.GetTransform().Position();
     Quaternion rot = source.GetTransform().Rotation();
-    SceneObject& o = BuildPlaced(SceneBuilder::Describe(source), source.Name(), parent, [&](SceneObject& root) {
+    SceneObject& o = CopyPlaced(source, parent, [&](SceneObject& root) {
         if (keepWorldPose) root.GetTransform().SetPositionAndRotation(pos, rot);
     });
     o.SetName(source.Name() + "(Clone)");
@@ -249,7 +267,7 @@ SceneObject& Instantiate(const SceneObject& source, Transform* parent, bool keep
 
 SceneObject& Instantiate(const SceneObject& source, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
-    SceneObject& o = BuildPlaced(SceneBuilder::Describe(source), source.Name(), parent, [&](SceneObject& root) {
+    SceneObject& o = CopyPlaced(source, parent, [&](SceneObject& root) {
         root.GetTransform().SetPositionAndRotation(position, rotation);
     });
     o.SetName(source.Name() + "(Clone)");

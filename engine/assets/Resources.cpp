@@ -4,8 +4,9 @@
 
 #include <map>
 #include <memory>
-#include <string_view>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/JsonReader.h"
@@ -24,10 +25,17 @@ AssetError::AssetError(const std::string& file, const std::string& pointer, cons
 
 namespace {
 
+// A template's tree being built on the Workers before its load asks for it.
+struct Prefetched {
+    Job job;
+    std::shared_ptr<std::optional<nlohmann::json>> tree;  // empty when the text is no sound template
+};
+
 struct State {
     fs::path root = GOLF_ASSETS_DIR;
     std::map<std::string, std::unique_ptr<Asset>> cache;  // by resolved file, or "mem:" + path
     std::map<std::string, Resources::Loader> loaders;
+    std::map<std::string, Prefetched> prefetched;  // by resolved file
 };
 
 State& S() {
@@ -140,7 +148,28 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
     return std::unique_ptr<Asset>(asset);
 }
 
+// The tree built ahead for `file`, when one was asked for and came out sound: the same tree
+// the load would build, from the same text.
+std::optional<nlohmann::json> TakePrefetched(const fs::path& file) {
+    auto& prefetched = S().prefetched;
+    auto it = prefetched.find(file.native());
+    if (it == prefetched.end()) return std::nullopt;
+    Prefetched p = std::move(it->second);
+    prefetched.erase(it);
+    p.job.Wait();
+    return std::move(*p.tree);
+}
+
 std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
+    const bool asText = expected && expected->IsSubclassOf(*reflect::Of<TextAsset>());
+    if (!asText) {
+        if (auto tree = TakePrefetched(file)) {
+            auto t = std::make_unique<Template>();
+            t->data = std::move(*tree);
+            t->file = Relative(file);
+            return t;
+        }
+    }
     return LoadJsonText(ReadFile(file).value_or(""), Relative(file), expected, true);
 }
 
@@ -290,6 +319,30 @@ void Resources::Unload(const std::string& path) {
         if (it->second->Path() == path) it = cache.erase(it);
         else ++it;
     }
+}
+
+void Resources::Prefetch(const std::string& path) {
+    if (!LoadBatch::Open() || !AssetPaths::IsBelow(path)) return;
+    fs::path file = Locate(path, false);
+    if (file.empty() || file.extension() != ".json") return;
+    auto& s = S();
+    const std::string& key = file.native();
+    if (s.cache.count(key) || s.prefetched.count(key) || !AssetPaths::Inside(s.root, file)) return;
+    auto tree = std::make_shared<std::optional<nlohmann::json>>();
+    Job job = Workers::Run([file, name = Relative(file), tree] {
+        auto text = ReadFile(file);
+        if (!text || !JsonReader::IsTemplateText(*text)) return;
+        try {
+            *tree = JsonReader::Parse(*text, name);
+        } catch (const std::exception&) {  // the load reads it again and reports it
+        }
+    });
+    s.prefetched[key] = {job, tree};
+    // Nothing outlives the scene load: a tree not asked for by then is dropped.
+    LoadBatch::Defer([key, job] {
+        job.Wait();
+        S().prefetched.erase(key);
+    });
 }
 
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {

@@ -64,14 +64,20 @@ public:
 
     // A loader turns one file into an asset. Keyed by extension (".png", ".wav", ...);
     // ".json" files name their reflected type in "type" and are handled by the engine.
-    using Loader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file,
-                                                          const reflect::TypeInfo* expected)>;
+    using Loader =
+        std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, const reflect::TypeInfo* expected)>;
     static void RegisterLoader(const std::string& extension, Loader loader);
 
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
     // The file an asset path resolves to (empty when none exists).
     static std::filesystem::path Locate(const std::string& path, bool resourcesOnly);
+
+    // Starts building the tree of the template at `path` on the Workers, for a load of it soon
+    // to come in the scene load now running (a scene's instances, built in turn). The load
+    // still decides: a file that is no sound template is read and reported by it as ever.
+    // Does nothing outside a scene load.
+    static void Prefetch(const std::string& path);
 
     static void Reset();  // drops the cache and goes back to the build's assets folder
 };

@@ -24,22 +24,37 @@ const json* Member(const json& o, const char* key) {
 
 }  // namespace
 
+std::string SceneBuilder::Where::Pointer() const {
+    std::string out = up ? up->Pointer() : std::string();
+    out += '/';
+    out += key ? std::string(key) : std::to_string(index);
+    return out;
+}
+
+std::string SceneBuilder::PendingFields::Pointer() const {
+    return "/objects/" + std::to_string(object) + (isOverride ? "/overrides/" : "/components/") +
+           std::to_string(item) + "/fields";
+}
+
 void SceneBuilder::Fail(const std::string& pointer, const std::string& expected) const {
     throw AssetError(file_, pointer, expected);
 }
 
+void SceneBuilder::Fail(const Where& at, const std::string& expected) const { Fail(at.Pointer(), expected); }
+
 std::vector<SceneObject*> SceneBuilder::Build(const json& doc, SceneObject* parent, Scene* scene) {
     const json* objects = doc.is_object() ? Member(doc, "objects") : nullptr;
     if (!objects || !objects->is_array()) Fail("/objects", "an array of objects");
+    const Where list{nullptr, "objects", 0};
     try {
         for (size_t i = 0; i < objects->size(); ++i) {
             const json& o = (*objects)[i];
-            std::string ptr = "/objects/" + std::to_string(i);
-            if (!o.is_object()) Fail(ptr, "an object");
+            const Where at = list.Index(i);
+            if (!o.is_object()) Fail(at, "an object");
             if (Member(o, "template"))
-                BuildInstance(o, ptr, parent, scene);
+                BuildInstance(o, at, parent, scene);
             else
-                BuildObject(o, ptr, parent, scene);
+                BuildObject(o, at, parent, scene);
         }
         for (auto& p : pending_) p.scope->SetFields(p);
     } catch (...) {
@@ -51,50 +66,52 @@ std::vector<SceneObject*> SceneBuilder::Build(const json& doc, SceneObject* pare
     return roots_;
 }
 
-SceneObject* SceneBuilder::ParentOf(const json& o, const std::string& ptr, SceneObject* fallback) {
+SceneObject* SceneBuilder::ParentOf(const json& o, const Where& at, SceneObject* fallback) {
     const json* p = Member(o, "parent");
     if (!p) return fallback;
-    if (!p->is_number_integer()) Fail(ptr + "/parent", "the id of an object listed earlier, or null");
+    if (!p->is_number_integer()) Fail(at.Key("parent"), "the id of an object listed earlier, or null");
     auto it = ids_.find(p->get<long long>());
     auto* so = it == ids_.end() ? nullptr : dynamic_cast<SceneObject*>(it->second);
-    if (!so) Fail(ptr + "/parent", "the id of an object listed earlier");
+    if (!so) Fail(at.Key("parent"), "the id of an object listed earlier");
     return so;
 }
 
-void SceneBuilder::BuildObject(const json& o, const std::string& ptr, SceneObject* parent, Scene* scene) {
+void SceneBuilder::BuildObject(const json& o, const Where& at, SceneObject* parent, Scene* scene) {
     const json* id = Member(o, "id");
-    if (!id || !id->is_number_integer()) Fail(ptr + "/id", "an integer id");
-    if (ids_.count(id->get<long long>())) Fail(ptr + "/id", "an id not used before in this file");
-    SceneObject* p = ParentOf(o, ptr, parent);
+    if (!id || !id->is_number_integer()) Fail(at.Key("id"), "an integer id");
+    const long long key = id->get<long long>();
+    if (ids_.contains(key)) Fail(at.Key("id"), "an id not used before in this file");
+    SceneObject* p = ParentOf(o, at, parent);
     std::string name = "GameObject";
     if (const json* n = Member(o, "name")) {
-        if (!n->is_string()) Fail(ptr + "/name", "a string");
+        if (!n->is_string()) Fail(at.Key("name"), "a string");
         name = n->get<std::string>();
     }
     SceneObject* so;
     if (p) {
-        so = &SceneObject::Create(name, p);
+        so = &SceneObject::Create(std::move(name), p);
     } else {
-        auto owned = std::make_unique<SceneObject>(name);
+        auto owned = std::make_unique<SceneObject>(std::move(name));
         so = owned.get();
         Runtime::AdoptRoot(std::move(owned), scene ? *scene : Runtime::ActiveScene());
     }
     if (!p || p == parent) roots_.push_back(so);
-    ids_[id->get<long long>()] = so;
-    if (const json* comps = Member(o, "components")) BuildComponents(*so, *comps, ptr + "/components");
-    ApplyObjectProps(*so, o, ptr);
+    ids_.emplace(key, so);
+    if (const json* comps = Member(o, "components")) BuildComponents(*so, *comps, at.Key("components"), at.index);
+    ApplyObjectProps(*so, o, at);
 }
 
-void SceneBuilder::BuildComponents(SceneObject& so, const json& list, const std::string& ptr) {
-    if (!list.is_array()) Fail(ptr, "an array of components");
+void SceneBuilder::BuildComponents(SceneObject& so, const json& list, const Where& at, size_t object) {
+    if (!list.is_array()) Fail(at, "an array of components");
     for (size_t i = 0; i < list.size(); ++i) {
         const json& c = list[i];
-        std::string cptr = ptr + "/" + std::to_string(i);
+        const Where cat = at.Index(i);
         const json* type = c.is_object() ? Member(c, "type") : nullptr;
-        if (!type || !type->is_string()) Fail(cptr + "/type", "the name of a component type");
-        const reflect::TypeInfo* info = reflect::Find(type->get<std::string>());
+        if (!type || !type->is_string()) Fail(cat.Key("type"), "the name of a component type");
+        const std::string& typeName = type->get_ref<const std::string&>();
+        const reflect::TypeInfo* info = reflect::Find(typeName);
         if (!info || !info->isComponent || !info->IsConcrete())
-            Fail(cptr + "/type", "a registered component type (got \"" + type->get<std::string>() + "\")");
+            Fail(cat.Key("type"), "a registered component type (got \"" + typeName + "\")");
         auto obj = info->Create();
         Component* comp = static_cast<Component*>(obj.release());
         std::unique_ptr<Component> owned(comp);
@@ -105,80 +122,81 @@ void SceneBuilder::BuildComponents(SceneObject& so, const json& list, const std:
             so.AddComponent(std::move(owned));
         }
         if (const json* id = Member(c, "id")) {
-            if (!id->is_number_integer() || ids_.count(id->get<long long>()))
-                Fail(cptr + "/id", "an integer id not used before in this file");
-            ids_[id->get<long long>()] = comp;
+            if (!id->is_number_integer() || !ids_.emplace(id->get<long long>(), comp).second)
+                Fail(cat.Key("id"), "an integer id not used before in this file");
         }
         if (const json* en = Member(c, "enabled")) {
-            if (!en->is_boolean()) Fail(cptr + "/enabled", "a boolean");
+            if (!en->is_boolean()) Fail(cat.Key("enabled"), "a boolean");
             if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(en->get<bool>());
         }
         if (const json* fields = Member(c, "fields")) {
-            if (!fields->is_object()) Fail(cptr + "/fields", "an object");
-            pending_.push_back({comp, fields, cptr + "/fields", this});
+            if (!fields->is_object()) Fail(cat.Key("fields"), "an object");
+            pending_.push_back({comp, fields, object, i, false, this});
         }
     }
 }
 
 template <class T>
-void SceneBuilder::ReadPart(const json& parent, const char* key, T& out, const std::string& ptr) const {
+void SceneBuilder::ReadPart(const json& parent, const char* key, T& out, const Where& at) const {
     const json* v = Member(parent, key);
     if (!v) return;
     reflect::LoadContext ctx;
     try {
         reflect::ReadValue(*v, out, ctx);
     } catch (reflect::DataError& e) {
-        Fail(ptr + "/" + key + e.pointer, e.expected);
+        Fail(at.Key(key).Pointer() + e.pointer, e.expected);
     }
 }
 
-void SceneBuilder::ApplyObjectProps(SceneObject& so, const json& o, const std::string& ptr) {
+void SceneBuilder::ApplyObjectProps(SceneObject& so, const json& o, const Where& at) {
     if (const json* n = Member(o, "name")) so.SetName(n->get<std::string>());
     if (const json* t = Member(o, "tag")) {
-        if (!t->is_string()) Fail(ptr + "/tag", "a string");
+        if (!t->is_string()) Fail(at.Key("tag"), "a string");
         so.SetTag(t->get<std::string>());
     }
     if (const json* l = Member(o, "layer")) {
-        if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31) Fail(ptr + "/layer", "a layer 0-31");
+        if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31) Fail(at.Key("layer"), "a layer 0-31");
         so.SetLayer(l->get<int>());
     }
     if (const json* h = Member(o, "hideFlags")) {
-        if (!h->is_number_integer()) Fail(ptr + "/hideFlags", "an integer");
+        if (!h->is_number_integer()) Fail(at.Key("hideFlags"), "an integer");
         so.SetHideFlags(h->get<int>());
     }
     if (const json* t = Member(o, "transform")) {
-        if (!t->is_object()) Fail(ptr + "/transform", "an object");
+        const Where tat = at.Key("transform");
+        if (!t->is_object()) Fail(tat, "an object");
         Transform& tr = so.GetTransform();
         Vector3 position = tr.LocalPosition(), scale = tr.LocalScale();
         Quaternion rotation = tr.LocalRotation();
-        ReadPart(*t, "position", position, ptr + "/transform");
-        ReadPart(*t, "rotation", rotation, ptr + "/transform");
-        ReadPart(*t, "scale", scale, ptr + "/transform");
+        ReadPart(*t, "position", position, tat);
+        ReadPart(*t, "rotation", rotation, tat);
+        ReadPart(*t, "scale", scale, tat);
         tr.SetLocalPosition(position);
         tr.SetLocalRotation(rotation);
         tr.SetLocalScale(scale);
     }
     if (const json* a = Member(o, "active")) {
-        if (!a->is_boolean()) Fail(ptr + "/active", "a boolean");
+        if (!a->is_boolean()) Fail(at.Key("active"), "a boolean");
         so.SetActive(a->get<bool>());
     }
 }
 
-void SceneBuilder::BuildInstance(const json& o, const std::string& ptr, SceneObject* parent, Scene* scene) {
+void SceneBuilder::BuildInstance(const json& o, const Where& at, SceneObject* parent, Scene* scene) {
     const json* id = Member(o, "id");
-    if (!id || !id->is_number_integer() || ids_.count(id->get<long long>()))
-        Fail(ptr + "/id", "an integer id not used before in this file");
+    if (!id || !id->is_number_integer() || ids_.contains(id->get<long long>()))
+        Fail(at.Key("id"), "an integer id not used before in this file");
     const json* path = Member(o, "template");
-    if (!path->is_string()) Fail(ptr + "/template", "a template path");
+    if (!path->is_string()) Fail(at.Key("template"), "a template path");
+    const std::string& templatePath = path->get_ref<const std::string&>();
     Template* tmpl = nullptr;
     try {
-        tmpl = dynamic_cast<Template*>(Resources::LoadAsset(path->get<std::string>(), reflect::Of<Template>()));
+        tmpl = dynamic_cast<Template*>(Resources::LoadAsset(templatePath, reflect::Of<Template>()));
     } catch (const reflect::DataError& e) {  // the path itself was refused
-        Fail(ptr + "/template", e.expected);
+        Fail(at.Key("template"), e.expected);
     }
-    if (!tmpl) Fail(ptr + "/template", "an existing template (\"" + path->get<std::string>() + "\")");
-    if (templateDepth >= kMaxTemplateDepth) Fail(ptr + "/template", "templates nested less than 32 deep (a cycle?)");
-    SceneObject* p = ParentOf(o, ptr, parent);
+    if (!tmpl) Fail(at.Key("template"), "an existing template (\"" + templatePath + "\")");
+    if (templateDepth >= kMaxTemplateDepth) Fail(at.Key("template"), "templates nested less than 32 deep (a cycle?)");
+    SceneObject* p = ParentOf(o, at, parent);
     auto inner = std::make_unique<SceneBuilder>(tmpl->file);
     ++templateDepth;
     std::vector<SceneObject*> made;
@@ -189,27 +207,28 @@ void SceneBuilder::BuildInstance(const json& o, const std::string& ptr, SceneObj
         throw;
     }
     --templateDepth;
-    if (made.size() != 1) Fail(ptr + "/template", "a template with exactly one root object");
+    if (made.size() != 1) Fail(at.Key("template"), "a template with exactly one root object");
     SceneObject& root = *made[0];
     if (!p || p == parent) roots_.push_back(&root);
     ids_[id->get<long long>()] = &root;
-    ApplyObjectProps(root, o, ptr);
+    ApplyObjectProps(root, o, at);
     if (const json* overrides = Member(o, "overrides")) {
-        if (!overrides->is_array()) Fail(ptr + "/overrides", "an array");
+        const Where list = at.Key("overrides");
+        if (!overrides->is_array()) Fail(list, "an array");
         for (size_t i = 0; i < overrides->size(); ++i) {
             const json& ov = (*overrides)[i];
-            std::string optr = ptr + "/overrides/" + std::to_string(i);
+            const Where oat = list.Index(i);
             const json* target = ov.is_object() ? Member(ov, "id") : nullptr;
-            if (!target || !target->is_number_integer()) Fail(optr + "/id", "the id of a component in the template");
+            if (!target || !target->is_number_integer()) Fail(oat.Key("id"), "the id of a component in the template");
             auto it = inner->ids_.find(target->get<long long>());
             auto* comp = it == inner->ids_.end() ? nullptr : dynamic_cast<Component*>(it->second);
             auto* obj = it == inner->ids_.end() ? nullptr : dynamic_cast<SceneObject*>(it->second);
             if (obj) {
-                ApplyObjectProps(*obj, ov, optr);
+                ApplyObjectProps(*obj, ov, oat);
                 continue;
             }
-            if (!comp) Fail(optr + "/id", "the id of an object or component in the template");
-            if (const json* fields = Member(ov, "fields")) pending_.push_back({comp, fields, optr + "/fields", this});
+            if (!comp) Fail(oat.Key("id"), "the id of an object or component in the template");
+            if (const json* fields = Member(ov, "fields")) pending_.push_back({comp, fields, at.index, i, true, this});
         }
     }
     instances_[id->get<long long>()] = std::move(inner);
@@ -227,23 +246,26 @@ Object* SceneBuilder::ResolveRef(const json& ref) const {
     return nullptr;
 }
 
+// Members come sorted, as FieldsByName lists the fields: one walk pairs them up.
 void SceneBuilder::SetFields(const PendingFields& p) {
     const reflect::TypeInfo* type = reflect::Of(*p.component);
     reflect::LoadContext ctx;
-    ctx.resolveRef = [this](const json& ref) -> Object* {
-        Object* o = ResolveRef(ref);
-        return o;
-    };
+    ctx.resolveRef = [this](const json& ref) -> Object* { return ResolveRef(ref); };
     ctx.resolveAsset = [](const std::string& path, const reflect::TypeInfo* t) -> Object* {
         return Resources::LoadAsset(path, t);
     };
+    static const std::vector<const reflect::FieldInfo*> none;
+    const auto& fields = type ? type->FieldsByName() : none;
+    auto next = fields.begin();
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-        const reflect::FieldInfo* f = type ? type->FindField(it.key()) : nullptr;
-        if (!f) Fail(p.pointer + "/" + it.key(), "a field of " + (type ? type->fullName : std::string("this type")));
+        const std::string& key = it.key();
+        while (next != fields.end() && (*next)->name < key) ++next;
+        if (next == fields.end() || (*next)->name != key)
+            Fail(p.Pointer() + "/" + key, "a field of " + (type ? type->fullName : std::string("this type")));
         try {
-            f->read(*p.component, it.value(), ctx);
+            (*next)->read(*p.component, it.value(), ctx);
         } catch (reflect::DataError& e) {
-            Fail(p.pointer + e.pointer, e.expected);
+            Fail(p.Pointer() + e.pointer, e.expected);
         }
     }
 }

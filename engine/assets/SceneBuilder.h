@@ -33,22 +33,35 @@ public:
     static nlohmann::json Describe(const SceneObject& root);
 
 private:
+    // A JSON pointer kept as its steps and spelt out only for a message: most builds never
+    // fail, and a scene has hundreds of objects and components.
+    struct Where {
+        const Where* up = nullptr;
+        const char* key = nullptr;  // null for an index step
+        size_t index = 0;
+        Where Key(const char* k) const { return {this, k, 0}; }
+        Where Index(size_t i) const { return {this, nullptr, i}; }
+        std::string Pointer() const;
+    };
     struct PendingFields {
         Component* component;
         const nlohmann::json* fields;
-        std::string pointer;
+        size_t object, item;  // "/objects/<object>/components/<item>/fields", or .../overrides/...
+        bool isOverride;
         SceneBuilder* scope;
+        std::string Pointer() const;
     };
-    void BuildObject(const nlohmann::json& o, const std::string& ptr, SceneObject* parent, Scene* scene);
-    void BuildInstance(const nlohmann::json& o, const std::string& ptr, SceneObject* parent, Scene* scene);
-    void BuildComponents(SceneObject& so, const nlohmann::json& list, const std::string& ptr);
-    void ApplyObjectProps(SceneObject& so, const nlohmann::json& o, const std::string& ptr);
+    void BuildObject(const nlohmann::json& o, const Where& at, SceneObject* parent, Scene* scene);
+    void BuildInstance(const nlohmann::json& o, const Where& at, SceneObject* parent, Scene* scene);
+    void BuildComponents(SceneObject& so, const nlohmann::json& list, const Where& at, size_t object);
+    void ApplyObjectProps(SceneObject& so, const nlohmann::json& o, const Where& at);
     void SetFields(const PendingFields& p);
     template <class T>
-    void ReadPart(const nlohmann::json& parent, const char* key, T& out, const std::string& ptr) const;
+    void ReadPart(const nlohmann::json& parent, const char* key, T& out, const Where& at) const;
     Object* ResolveRef(const nlohmann::json& ref) const;
-    SceneObject* ParentOf(const nlohmann::json& o, const std::string& ptr, SceneObject* fallback);
+    SceneObject* ParentOf(const nlohmann::json& o, const Where& at, SceneObject* fallback);
     [[noreturn]] void Fail(const std::string& pointer, const std::string& expected) const;
+    [[noreturn]] void Fail(const Where& at, const std::string& expected) const;
 
     std::string file_;
     std::map<long long, Object*> ids_;

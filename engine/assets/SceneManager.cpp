@@ -10,6 +10,7 @@
 #include "engine/assets/LoadBatch.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneBuilder.h"
+#include "engine/assets/SceneCopier.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -59,6 +60,19 @@ json ReadJson(const fs::path& file, const std::string& shown) {
     return JsonReader::Parse(*text, shown);
 }
 
+// The scene's instances are built one after another, each from its template's tree: the
+// trees of the later ones are built beside the objects before them. What is malformed is
+// left to the build to report.
+void PrefetchInstances(const json& doc) {
+    auto objects = doc.is_object() ? doc.find("objects") : doc.end();
+    if (objects == doc.end() || !objects->is_array()) return;
+    for (const json& o : *objects) {
+        if (!o.is_object()) continue;
+        auto t = o.find("template");
+        if (t != o.end() && t->is_string()) Resources::Prefetch(t->get_ref<const std::string&>());
+    }
+}
+
 }  // namespace
 
 int SceneManager::BuildIndexOf(const std::string& name) {
@@ -66,7 +80,8 @@ int SceneManager::BuildIndexOf(const std::string& name) {
     std::error_code ec;
     if (!fs::is_regular_file(list, ec)) return -1;
     json doc = ReadJson(list, "Scenes/build.json");
-    if (!doc.is_object() || !doc["scenes"].is_array()) throw AssetError("Scenes/build.json", "/scenes", "an array of scene names");
+    if (!doc.is_object() || !doc["scenes"].is_array())
+        throw AssetError("Scenes/build.json", "/scenes", "an array of scene names");
     auto& scenes = doc["scenes"];
     for (size_t i = 0; i < scenes.size(); ++i)
         if (scenes[i].is_string() && scenes[i].get<std::string>() == name) return static_cast<int>(i);
@@ -98,6 +113,7 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
     Scene& scene = Runtime::AddScene(name, BuildIndexOf(name));
     std::vector<SceneObject*> roots;
     LoadBatch assets;
+    PrefetchInstances(doc);
     std::exception_ptr failure;
     Runtime::BeginBatch();
     try {
@@ -124,7 +140,7 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
 bool SceneManager::LoadScene(const std::string& name, bool additive) {
     if (!SceneExists(name)) {
         ++S().loads;
-        std::string why = !IsSceneName(name)    ? "it is not a scene name"
+        std::string why = !IsSceneName(name)   ? "it is not a scene name"
                           : LeadsOutside(name) ? SceneFile(name).string() + " leads outside the assets folder"
                                                : "there is no " + SceneFile(name).string();
         AssetFaults::Report("Scene '" + name + "' couldn't be loaded: " + why);
@@ -204,6 +220,23 @@ SceneObject& BuildPlaced(const json& doc, const std::string& file, Transform* pa
     return *roots[0];
 }
 
+// Straight from the live objects where the copier can; through the description otherwise.
+SceneObject& CopyPlaced(const SceneObject& source, Transform* parent, const std::function<void(SceneObject&)>& place) {
+    Runtime::BeginBatch();
+    SceneObject* copy = nullptr;
+    try {
+        copy = SceneCopier::Copy(source, parent ? &parent->GetSceneObject() : nullptr, source.Name());
+    } catch (...) {
+        Runtime::EndBatch();
+        throw;
+    }
+    Runtime::EndBatch();
+    if (!copy) return BuildPlaced(SceneBuilder::Describe(source), source.Name(), parent, place);
+    place(*copy);
+    Runtime::ActivateBatch({copy});
+    return *copy;
+}
+
 }  // namespace
 
 SceneObject& Instantiate(const Template& source, Transform* parent) {
@@ -225,7 +258,7 @@ SceneObject& Instantiate(const Template& source, const Vector3& position, const 
 SceneObject& Instantiate(const SceneObject& source, Transform* parent, bool keepWorldPose) {
     Vector3 pos = source.GetTransform().Position();
     Quaternion rot = source.GetTransform().Rotation();
-    SceneObject& o = BuildPlaced(SceneBuilder::Describe(source), source.Name(), parent, [&](SceneObject& root) {
+    SceneObject& o = CopyPlaced(source, parent, [&](SceneObject& root) {
         if (keepWorldPose) root.GetTransform().SetPositionAndRotation(pos, rot);
     });
     o.SetName(source.Name() + "(Clone)");
@@ -234,7 +267,7 @@ SceneObject& Instantiate(const SceneObject& source, Transform* parent, bool keep
 
 SceneObject& Instantiate(const SceneObject& source, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
-    SceneObject& o = BuildPlaced(SceneBuilder::Describe(source), source.Name(), parent, [&](SceneObject& root) {
+    SceneObject& o = CopyPlaced(source, parent, [&](SceneObject& root) {
         root.GetTransform().SetPositionAndRotation(position, rotation);
     });
     o.SetName(source.Name() + "(Clone)");

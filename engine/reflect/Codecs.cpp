@@ -144,6 +144,9 @@ void Codec<Quaternion>::Read(const Json& j, Quaternion& q, LoadContext&) {
     }
 }
 void Codec<Quaternion>::Write(const Quaternion& q, Json& out, SaveContext&) { out = Json::array({q.x, q.y, q.z, q.w}); }
+void Codec<Quaternion>::Copy(const Quaternion& from, Quaternion& to, CopyContext&) {
+    to = glm::normalize(Quaternion(Stored(from.w), Stored(from.x), Stored(from.y), Stored(from.z)));
+}
 
 Color ParseColor(const Json& j) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
@@ -203,6 +206,11 @@ Object* ResolveObject(const Json& j, LoadContext& ctx, const TypeInfo* expected)
 void WriteObject(const Object* target, Json& out, SaveContext& ctx) {
     if (ctx.refFor) out = ctx.refFor(target);
     else out = nullptr;
+}
+
+Object* CopiedObject(Object* target, CopyContext& ctx) {
+    if (!target || !ctx.counterpart) return target;
+    return ctx.counterpart(target);
 }
 
 }  // namespace engine::reflect

@@ -44,6 +44,10 @@ void Prefix(DataError& e, size_t index);
 // Reads {"ref": ...} or {"asset": "..."} into an object (null for a JSON null).
 Object* ResolveObject(const Json& j, LoadContext& ctx, const TypeInfo* expected);
 void WriteObject(const Object* target, Json& out, SaveContext& ctx);
+// Where a reference to `target` leads in a copy.
+Object* CopiedObject(Object* target, CopyContext& ctx);
+// A float as it comes back from a data form (stored there as a double).
+inline float Stored(float v) { return static_cast<float>(static_cast<double>(v)); }
 Color ParseColor(const Json& j);
 void WriteColor(const Color& c, Json& out);
 
@@ -58,12 +62,18 @@ template <>
 struct Codec<bool> {
     static void Read(const Json& j, bool& out, LoadContext&);
     static void Write(const bool& v, Json& out, SaveContext&);
+    static void Copy(const bool& from, bool& to, CopyContext&) { to = from; }
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& out, LoadContext&) { ReadNumber(j, out); }
     static void Write(const T& v, Json& out, SaveContext&) { WriteNumber(v, out); }
+    // Floating values pass through a double there; integers come back as they were.
+    static void Copy(const T& from, T& to, CopyContext&) {
+        if constexpr (std::is_floating_point_v<T>) to = static_cast<T>(static_cast<double>(from));
+        else to = from;
+    }
 };
 
 // Enums are written as their integer value.
@@ -71,28 +81,37 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const Json& j, T& out, LoadContext&) { out = static_cast<T>(ReadEnumValue(j)); }
     static void Write(const T& v, Json& out, SaveContext&) { WriteNumber(static_cast<long long>(v), out); }
+    static void Copy(const T& from, T& to, CopyContext&) { to = static_cast<T>(static_cast<long long>(from)); }
 };
 
 template <>
 struct Codec<std::string> {
     static void Read(const Json& j, std::string& out, LoadContext&);
     static void Write(const std::string& v, Json& out, SaveContext&);
+    static void Copy(const std::string& from, std::string& to, CopyContext&) { to = from; }
 };
 
 template <>
 struct Codec<Vector2> {
     static void Read(const Json& j, Vector2& v, LoadContext&);
     static void Write(const Vector2& v, Json& out, SaveContext&);
+    static void Copy(const Vector2& from, Vector2& to, CopyContext&) { to = Vector2(Stored(from.x), Stored(from.y)); }
 };
 template <>
 struct Codec<Vector3> {
     static void Read(const Json& j, Vector3& v, LoadContext&);
     static void Write(const Vector3& v, Json& out, SaveContext&);
+    static void Copy(const Vector3& from, Vector3& to, CopyContext&) {
+        to = Vector3(Stored(from.x), Stored(from.y), Stored(from.z));
+    }
 };
 template <>
 struct Codec<Vector4> {
     static void Read(const Json& j, Vector4& v, LoadContext&);
     static void Write(const Vector4& v, Json& out, SaveContext&);
+    static void Copy(const Vector4& from, Vector4& to, CopyContext&) {
+        to = Vector4(Stored(from.x), Stored(from.y), Stored(from.z), Stored(from.w));
+    }
 };
 
 // Rotations: three numbers are Euler degrees, four are a quaternion (x, y, z, w).
@@ -100,6 +119,7 @@ template <>
 struct Codec<Quaternion> {
     static void Read(const Json& j, Quaternion& q, LoadContext& ctx);
     static void Write(const Quaternion& q, Json& out, SaveContext&);
+    static void Copy(const Quaternion& from, Quaternion& to, CopyContext&);  // normalised, as read
 };
 
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
@@ -107,6 +127,9 @@ template <>
 struct Codec<Color> {
     static void Read(const Json& j, Color& c, LoadContext&) { c = ParseColor(j); }
     static void Write(const Color& c, Json& out, SaveContext&) { WriteColor(c, out); }
+    static void Copy(const Color& from, Color& to, CopyContext&) {
+        to = Color(Stored(from.r), Stored(from.g), Stored(from.b), Stored(from.a));
+    }
 };
 
 template <class T>
@@ -115,6 +138,9 @@ struct Codec<Ref<T>> {
         out = Ref<T>::FromObject(ResolveObject(j, ctx, Of<T>()));
     }
     static void Write(const Ref<T>& r, Json& out, SaveContext& ctx) { WriteObject(r.Get(), out, ctx); }
+    static void Copy(const Ref<T>& from, Ref<T>& to, CopyContext& ctx) {
+        to = Ref<T>::FromObject(CopiedObject(from.Get(), ctx));
+    }
 };
 
 template <class T>
@@ -140,6 +166,19 @@ struct Codec<std::vector<T>> {
         io::MakeArray(out);
         for (auto& x : v) WriteInto(x, io::Append(out), ctx);
     }
+    // Like reading: every item starts from a default one.
+    static void Copy(const std::vector<T>& from, std::vector<T>& to, CopyContext& ctx) {
+        std::vector<T> items(from.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            try {
+                CopyValue(from[i], items[i], ctx);
+            } catch (DataError& e) {
+                Prefix(e, i);
+                throw;
+            }
+        }
+        to = std::move(items);
+    }
 };
 
 template <class T>
@@ -164,6 +203,18 @@ struct Codec<std::map<std::string, T>> {
     static void Write(const std::map<std::string, T>& m, Json& out, SaveContext& ctx) {
         io::MakeObject(out);
         for (auto& [k, v] : m) WriteInto(v, io::Member(out, k), ctx);
+    }
+    static void Copy(const std::map<std::string, T>& from, std::map<std::string, T>& to, CopyContext& ctx) {
+        std::map<std::string, T> items;
+        for (auto& [key, value] : from) {
+            try {
+                CopyValue(value, items[key], ctx);
+            } catch (DataError& e) {
+                Prefix(e, key);
+                throw;
+            }
+        }
+        to = std::move(items);
     }
 };
 
@@ -207,6 +258,26 @@ private:
     SaveContext& ctx_;
 };
 
+template <class S>
+class StructCopier {
+public:
+    StructCopier(const S& from, S& to, CopyContext& ctx) : from_(from), to_(to), ctx_(ctx) {}
+    template <class M>
+    void Field(const char* name, M S::*member) {
+        try {
+            CopyValue(from_.*member, to_.*member, ctx_);
+        } catch (DataError& e) {
+            Prefix(e, name);
+            throw;
+        }
+    }
+
+private:
+    const S& from_;
+    S& to_;
+    CopyContext& ctx_;
+};
+
 template <class S, class = void>
 struct HasDescribe : std::false_type {};
 template <class S>
@@ -227,6 +298,11 @@ struct Codec<S, std::enable_if_t<HasDescribe<S>::value>> {
         StructWriter<S> w(s, out, ctx);
         S::Describe(w);
     }
+    static void Copy(const S& from, S& to, CopyContext& ctx) {
+        StructCopier<S> c(from, to, ctx);
+        S::Describe(c);
+        if constexpr (requires { to.OnAfterDeserialize(); }) to.OnAfterDeserialize();
+    }
 };
 
 // A shared struct, for values whose identity matters to their users: read into the one held
@@ -241,6 +317,11 @@ struct Codec<std::shared_ptr<S>, std::enable_if_t<HasDescribe<S>::value>> {
     static void Write(const std::shared_ptr<S>& p, Json& out, SaveContext& ctx) {
         if (p) Codec<S>::Write(*p, out, ctx);
         else io::SetNull(out);
+    }
+    static void Copy(const std::shared_ptr<S>& from, std::shared_ptr<S>& to, CopyContext& ctx) {
+        if (!from) return to.reset();
+        if (!to) to = std::make_shared<S>();
+        Codec<S>::Copy(*from, *to, ctx);
     }
 };
 

@@ -16,8 +16,10 @@ const Json& JsonValue::Get() const {
 
 void Codec<JsonValue>::Read(const Json& j, JsonValue& out, LoadContext&) { out = JsonValue(j); }
 void Codec<JsonValue>::Write(const JsonValue& v, Json& out, SaveContext&) { out = v.Get(); }
+void Codec<JsonValue>::Copy(const JsonValue& from, JsonValue& to, CopyContext&) { to = JsonValue(from.Get()); }
 
 void Codec<Json>::Read(const Json& j, Json& out, LoadContext&) { out = j; }
 void Codec<Json>::Write(const Json& v, Json& out, SaveContext&) { out = v; }
+void Codec<Json>::Copy(const Json& from, Json& to, CopyContext&) { to = from; }
 
 }  // namespace engine::reflect

@@ -27,6 +27,7 @@ template <>
 struct Codec<JsonValue> {
     static void Read(const Json& j, JsonValue& out, LoadContext&);
     static void Write(const JsonValue& v, Json& out, SaveContext&);
+    static void Copy(const JsonValue& from, JsonValue& to, CopyContext&);
 };
 
 // Any JSON value, kept as written.
@@ -34,6 +35,7 @@ template <>
 struct Codec<Json> {
     static void Read(const Json& j, Json& out, LoadContext&);
     static void Write(const Json& v, Json& out, SaveContext&);
+    static void Copy(const Json& from, Json& to, CopyContext&);
 };
 
 }  // namespace engine::reflect

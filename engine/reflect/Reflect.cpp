@@ -8,11 +8,20 @@
 namespace engine::reflect {
 namespace {
 
+// Names are looked up as views: a scene names a type per component.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Registry {
     std::recursive_mutex mutex;
     std::vector<std::unique_ptr<TypeInfo>> types;  // registration order
     std::unordered_map<std::type_index, TypeInfo*> byType;
-    std::unordered_map<std::string, TypeInfo*> byName;
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName;
+    // What byType answered, by the type_info's address: a type_index hashes the type's name.
+    std::unordered_map<const std::type_info*, const TypeInfo*> byInfo;
+    unsigned long long version = 1;
 };
 
 Registry& R() {
@@ -51,7 +60,10 @@ void RegisterType(std::unique_ptr<TypeInfo> info) {
     // A simple name maps to the first type that claims it; full names always win.
     r.byName.emplace(raw->simpleName, raw);
     r.types.push_back(std::move(info));
+    r.byInfo.clear();
+    ++r.version;
 }
+
 
 TypeInfo& Mutable(std::type_index type) {
     std::lock_guard lock(R().mutex);
@@ -61,7 +73,7 @@ TypeInfo& Mutable(std::type_index type) {
 const TypeInfo* Find(std::string_view name) {
     auto& r = R();
     std::lock_guard lock(r.mutex);
-    auto it = r.byName.find(Dotted(name));
+    auto it = name.find(':') == std::string_view::npos ? r.byName.find(name) : r.byName.find(Dotted(name));
     return it == r.byName.end() ? nullptr : it->second;
 }
 
@@ -72,7 +84,15 @@ const TypeInfo* Of(std::type_index type) {
     return it == r.byType.end() ? nullptr : it->second;
 }
 
-const TypeInfo* Of(const Object& object) { return Of(std::type_index(typeid(object))); }
+const TypeInfo* Of(const Object& object) {
+    const std::type_info& info = typeid(object);
+    auto& r = R();
+    std::lock_guard lock(r.mutex);
+    if (auto it = r.byInfo.find(&info); it != r.byInfo.end()) return it->second;
+    const TypeInfo* type = Of(std::type_index(info));
+    r.byInfo.emplace(&info, type);
+    return type;
+}
 
 const TypeInfo* TypeInfo::Base() const { return baseType == typeid(void) ? nullptr : Of(baseType); }
 
@@ -82,12 +102,36 @@ bool TypeInfo::IsSubclassOf(const TypeInfo& other) const {
     return false;
 }
 
-std::vector<const FieldInfo*> TypeInfo::AllFields() const {
-    std::vector<const FieldInfo*> out;
-    if (auto* b = Base()) out = b->AllFields();
-    for (auto& f : fields) out.push_back(&f);
-    return out;
+namespace {
+
+void Fill(const TypeInfo& type, TypeInfo::FieldLists& lists) {
+    lists.all.clear();
+    for (const TypeInfo* t = &type; t; t = t->Base())
+        for (auto f = t->fields.rbegin(); f != t->fields.rend(); ++f) lists.all.push_back(&*f);
+    std::reverse(lists.all.begin(), lists.all.end());
+    // A data form keeps one member per name, sorted, and a reader finds the most derived field.
+    std::vector<std::string_view> names;
+    for (auto* f : lists.all) names.push_back(f->name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    lists.byName.clear();
+    for (auto name : names) lists.byName.push_back(type.FindField(name));
 }
+
+const TypeInfo::FieldLists& Lists(const TypeInfo& type) {
+    auto& r = R();
+    std::lock_guard lock(r.mutex);
+    if (type.fieldLists.version != r.version) {
+        Fill(type, type.fieldLists);
+        type.fieldLists.version = r.version;
+    }
+    return type.fieldLists;
+}
+
+}  // namespace
+
+const std::vector<const FieldInfo*>& TypeInfo::AllFields() const { return Lists(*this).all; }
+const std::vector<const FieldInfo*>& TypeInfo::FieldsByName() const { return Lists(*this).byName; }
 
 const FieldInfo* TypeInfo::FindField(std::string_view name) const {
     for (const TypeInfo* t = this; t; t = t->Base())
@@ -119,9 +163,16 @@ bool Invoke(Object& object, std::string_view method, const Json& argument) {
     return true;
 }
 
-void AddField(TypeInfo& info, std::string name, FieldReader read, FieldWriter write) {
+void AddField(TypeInfo& info, std::string name, FieldReader read, FieldWriter write, FieldCopier copy) {
     FieldInfo f;
     f.name = name;
+    if (!copy) {
+        copy = [read, write](const Object& from, Object& to, CopyContext& ctx) {
+            Json data;
+            write(from, data, ctx.save);
+            read(to, data, ctx.load);
+        };
+    }
     f.read = [read = std::move(read), name](Object& o, const Json& j, LoadContext& ctx) {
         try {
             read(o, j, ctx);
@@ -135,8 +186,21 @@ void AddField(TypeInfo& info, std::string name, FieldReader read, FieldWriter wr
         write(o, out, ctx);
         return out;
     };
+    f.copy = [copy = std::move(copy), name](const Object& from, Object& to, CopyContext& ctx) {
+        try {
+            copy(from, to, ctx);
+        } catch (DataError& e) {
+            Prefix(e, name);
+            throw;
+        }
+    };
     info.fields.push_back(std::move(f));
+    std::lock_guard lock(R().mutex);
+    ++R().version;
 }
+
+ScratchJson::ScratchJson() : value_(std::make_unique<Json>()) {}
+ScratchJson::~ScratchJson() = default;
 
 int IntArgument(const Json& a) { return a.is_number() ? a.get<int>() : 0; }
 float FloatArgument(const Json& a) { return a.is_number() ? a.get<float>() : 0.f; }

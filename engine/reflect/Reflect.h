@@ -44,10 +44,21 @@ struct SaveContext {
     std::function<Json(const Object* target)> refFor;
 };
 
+// What copying a value from one live object to another needs: where a reference leads in the
+// copy (the target itself when it lies outside what is copied; a reference the copy cannot
+// keep throws DataError), and the contexts for values that copy through their data form.
+struct CopyContext {
+    std::function<Object*(Object* target)> counterpart;
+    SaveContext save;
+    LoadContext load;
+};
+
 struct FieldInfo {
     std::string name;
     std::function<void(Object&, const Json&, LoadContext&)> read;
     std::function<Json(const Object&, SaveContext&)> write;
+    // Sets the field of `to` to what writing it from `from` and reading that back would give.
+    std::function<void(const Object& from, Object& to, CopyContext&)> copy;
 };
 
 struct MethodInfo {
@@ -69,11 +80,21 @@ struct TypeInfo {
 
     const TypeInfo* Base() const;
     bool IsSubclassOf(const TypeInfo& other) const;  // true for the type itself
-    std::vector<const FieldInfo*> AllFields() const;  // base fields first
+    // Kept until the registry changes: copies and descriptions ask for these per object.
+    const std::vector<const FieldInfo*>& AllFields() const;  // base fields first
+    // One field per name (the one FindField gives), in the order a data form's members come.
+    const std::vector<const FieldInfo*>& FieldsByName() const;
     const FieldInfo* FindField(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
     bool IsConcrete() const { return static_cast<bool>(factory); }
     std::unique_ptr<Object> Create() const { return factory ? factory() : nullptr; }
+
+    // What AllFields and FieldsByName hand out, and the registry version it was made at.
+    struct FieldLists {
+        std::vector<const FieldInfo*> all, byName;
+        unsigned long long version = 0;
+    };
+    mutable FieldLists fieldLists;
 };
 
 // By full name ("Velkor.Services.X" or "Velkor::Services::X") or by simple name.
@@ -121,10 +142,38 @@ J WriteValue(const T& v, SaveContext& ctx) {
     return out;
 }
 
+// A JSON value on the heap, so that header code can hold one without the JSON library.
+class ScratchJson {
+public:
+    ScratchJson();
+    ~ScratchJson();
+    ScratchJson(const ScratchJson&) = delete;
+    ScratchJson& operator=(const ScratchJson&) = delete;
+    Json& Value() { return *value_; }
+
+private:
+    std::unique_ptr<Json> value_;
+};
+
+// Codecs may give `static void Copy(const T& from, T& to, CopyContext& ctx)`, which must leave
+// `to` as reading the written `from` would; the others copy through the data form itself.
+template <class T>
+void CopyValue(const T& from, T& to, CopyContext& ctx) {
+    if constexpr (requires { Codec<T>::Copy(from, to, ctx); }) {
+        Codec<T>::Copy(from, to, ctx);
+    } else {
+        ScratchJson data;
+        WriteInto(from, data.Value(), ctx.save);
+        ReadValue(data.Value(), to, ctx.load);
+    }
+}
+
 using FieldReader = std::function<void(Object&, const Json&, LoadContext&)>;
 using FieldWriter = std::function<void(const Object&, Json& out, SaveContext&)>;
+using FieldCopier = std::function<void(const Object& from, Object& to, CopyContext&)>;
 // Adds a field to `info`; data errors come out with the field's name in front of their pointer.
-void AddField(TypeInfo& info, std::string name, FieldReader read, FieldWriter write);
+// Without a copier the field copies by writing and reading back.
+void AddField(TypeInfo& info, std::string name, FieldReader read, FieldWriter write, FieldCopier copy = nullptr);
 // A method's argument as the typed methods take it: the wrong kind reads as 0, "" or false.
 int IntArgument(const Json& a);
 float FloatArgument(const Json& a);
@@ -156,6 +205,9 @@ public:
             [member](Object& o, const Json& j, LoadContext& ctx) { ReadValue(j, static_cast<T&>(o).*member, ctx); },
             [member](const Object& o, Json& out, SaveContext& ctx) {
                 WriteInto(static_cast<const T&>(o).*member, out, ctx);
+            },
+            [member](const Object& from, Object& to, CopyContext& ctx) {
+                CopyValue(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, ctx);
             });
         return *this;
     }

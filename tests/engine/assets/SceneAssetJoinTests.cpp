@@ -100,9 +100,7 @@ struct SceneAssetJoinTest : ::testing::Test {
     }
     ~SceneAssetJoinTest() override { fs::remove_all(root); }
 
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(root / rel, std::ios::binary) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel, std::ios::binary) << text; }
 
     // A scene of one holder per reference, in the order given: {field, asset path}.
     void WriteScene(const std::string& name, const std::vector<std::pair<std::string, std::string>>& refs) {
@@ -232,6 +230,39 @@ TEST_F(SceneAssetJoinTest, LoadsOutsideASceneLoadFailAtOnce) {
     auto* red = dynamic_cast<Texture2D*>(Resources::LoadAsset("Images/Red", reflect::Of<Texture2D>()));
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->GetPixel(0, 0), Color(1, 0, 0, 1));
+}
+
+// A scene's instances have their templates' trees built ahead, beside the objects before
+// them; what they build, and how a damaged or unusual template fails or loads, is as if
+// each were read when its turn came.
+TEST_F(SceneAssetJoinTest, InstancesBuildFromTreesMadeAheadAsFromTreesMadeInTurn) {
+    // Past the quick check's reach (a number of 400 digits) but valid: the load reads it itself.
+    Write("Prefabs/Long.json",
+          R"({"objects": [{"id": 1, "name": "Long", "weight": 0.)" + std::string(400, '0') + "}]}");
+    auto instances = [&](const std::vector<std::string>& templates) {
+        std::string objects;
+        for (size_t i = 0; i < templates.size(); ++i)
+            objects += (i ? "," : "") + std::string("{\"id\": ") + std::to_string(i + 1) + ", \"template\": \"" +
+                       templates[i] + "\"}";
+        Write("Scenes/Instances.json", "{\"objects\": [" + objects + "]}");
+    };
+    for (std::size_t workers : {0u, 1u, 3u}) {
+        Workers::SetCount(workers);
+        Resources::SetRoot(root);
+        instances({"Prefabs/Good", "Prefabs/Long", "Prefabs/Good"});
+        ASSERT_EQ(LoadError("Instances"), "") << workers;
+        std::vector<std::string> names;
+        for (auto* root : SceneManager::GetActiveScene().RootObjects()) names.push_back(root->Name());
+        EXPECT_EQ(names, (std::vector<std::string>{"Hole", "Long", "Hole"})) << workers;
+
+        instances({"Prefabs/Good", "Prefabs/Broken", "Prefabs/Long"});
+        EXPECT_NE(LoadError("Instances").find("Prefabs/Broken.json: not valid JSON"), std::string::npos) << workers;
+        EXPECT_EQ(SceneObjects(), 0u) << workers;
+        EXPECT_EQ(SceneManager::GetSceneByName("Instances"), nullptr) << workers;
+        EXPECT_FALSE(Cached("Prefabs/Broken")) << workers;
+    }
+    Write("Prefabs/Broken.json", kGoodLevel);
+    ASSERT_EQ(LoadError("Instances"), "");
 }
 
 }  // namespace

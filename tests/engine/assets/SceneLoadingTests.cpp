@@ -136,6 +136,23 @@ TEST_F(SceneLoadingTest, MalformedFilesNameTheFileThePointerAndTheExpectation) {
         {R"({"objects": [{"id": 1, "transform": {"position": [1, "a", 3]}}]})",
          "/objects/0/transform/position/1: expected a number"},
         {R"({"objects": [{"id": 1, "template": "Prefabs/Loop"}]})", "expected templates nested less than 32 deep"},
+        // Later objects, components and members, and template overrides, spell their own steps.
+        {R"({"objects": [{"id": 1}, {"id": 2, "parent": 1, "components": [{"type": "enginetest.Linker", "id": 3},
+             {"type": "enginetest.Linker", "id": 3}]}]})",
+         "/objects/1/components/1/id: expected an integer id not used before in this file"},
+        {R"({"objects": [{"id": 1, "components": [{"type": "enginetest.Linker", "enabled": 1}]}]})",
+         "/objects/0/components/0/enabled: expected a boolean"},
+        {R"({"objects": [{"id": 1, "components": [{"type": "enginetest.Linker", "fields": {"label": "a", "zz": 1}}]}]})",
+         "/objects/0/components/0/fields/zz: expected a field of enginetest.Linker"},
+        {R"({"objects": [{"id": 1, "components": [{"type": "enginetest.Linker", "fields": {"aa": 1, "label": "a"}}]}]})",
+         "/objects/0/components/0/fields/aa: expected a field of enginetest.Linker"},
+        {R"({"objects": [{"id": 1}, {"id": 2, "transform": {"rotation": [0, 0]}}]})",
+         "/objects/1/transform/rotation: expected 3 Euler angles or a quaternion [x, y, z, w]"},
+        {R"({"objects": [{"id": 1}, {"id": 5, "template": "Prefabs/Hole", "overrides": [{"id": 2, "fields": {}},
+             {"id": 4, "fields": {"label": 7}}]}]})",
+         "Scenes/Bad.json: /objects/1/overrides/1/fields/label: expected a string"},
+        {R"({"objects": [{"id": 5, "template": "Prefabs/Hole", "overrides": [{"id": 9}]}]})",
+         "/objects/0/overrides/0/id: expected the id of an object or component in the template"},
         {R"({"objects": [)", "Scenes/Bad.json: not valid JSON"},
     };
     fs::path tmp = fs::temp_directory_path() / ("golf-bad-scenes-" + std::to_string(::getpid()));

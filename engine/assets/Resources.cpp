@@ -57,7 +57,28 @@ bool IsPlain(const fs::path& path) {
 // How a file is named in messages: from the folder that holds the assets root. A file below
 // the root by plain steps is named from the path alone; asking the file system (which
 // resolves every step of both paths, a call per step) is left to the rest.
+// The same for a path spelt as a string.
+bool IsPlainSteps(std::string_view path) {
+    for (std::size_t start = 0;;) {
+        std::size_t end = path.find('/', start);
+        std::string_view step = path.substr(start, end == std::string_view::npos ? end : end - start);
+        if (step.empty() || step == "." || step == "..") return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
 std::string Relative(const fs::path& file) {
+    // Every asset load names its file: the usual case (the file below a root whose last step
+    // is a name) is read off the strings.
+    const std::string& top = S().root.native();
+    const std::string& path = file.native();
+    const std::string_view rootName = std::string_view(top).substr(top.rfind('/') + 1);
+    if (path.size() > top.size() + 1 && path.compare(0, top.size(), top) == 0 && path[top.size()] == '/' &&
+        IsPlainSteps(rootName)) {
+        std::string_view below = std::string_view(path).substr(top.size() + 1);
+        if (IsPlainSteps(below)) return std::string(rootName) + "/" + std::string(below);
+    }
     const fs::path& root = S().root;
     fs::path inside = file.lexically_relative(root);
     if (IsPlain(root.filename()) && IsPlain(inside)) return (root.filename() / inside).string();

@@ -36,6 +36,33 @@ std::string SceneBuilder::PendingFields::Pointer() const {
            std::to_string(item) + "/fields";
 }
 
+SceneObject& SceneBuilder::NewObject(std::string name, SceneObject* parent, Scene* scene) {
+    if (parent) return SceneObject::Create(std::move(name), parent);
+    auto owned = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& so = *owned;
+    Runtime::AdoptRoot(std::move(owned), scene ? *scene : Runtime::ActiveScene());
+    return so;
+}
+
+Component& SceneBuilder::AddComponentOf(const reflect::TypeInfo& type, SceneObject& so) {
+    std::unique_ptr<Component> owned(static_cast<Component*>(type.Create().release()));
+    Component& comp = *owned;
+    if (auto* t = dynamic_cast<Transform*>(&comp)) {
+        owned.release();
+        so.ReplaceTransform(std::unique_ptr<Transform>(t));
+    } else {
+        so.AddComponent(std::move(owned));
+    }
+    return comp;
+}
+
+const reflect::TypeInfo* SceneBuilder::DescribedType(const SceneObject& so, const Component& component) {
+    const reflect::TypeInfo* type = reflect::Of(component);
+    if (!type || !type->IsConcrete()) return nullptr;
+    if (&component == &so.GetTransform() && type == reflect::Of<Transform>()) return nullptr;
+    return type;
+}
+
 void SceneBuilder::Fail(const std::string& pointer, const std::string& expected) const {
     throw AssetError(file_, pointer, expected);
 }
@@ -87,14 +114,7 @@ void SceneBuilder::BuildObject(const json& o, const Where& at, SceneObject* pare
         if (!n->is_string()) Fail(at.Key("name"), "a string");
         name = n->get<std::string>();
     }
-    SceneObject* so;
-    if (p) {
-        so = &SceneObject::Create(std::move(name), p);
-    } else {
-        auto owned = std::make_unique<SceneObject>(std::move(name));
-        so = owned.get();
-        Runtime::AdoptRoot(std::move(owned), scene ? *scene : Runtime::ActiveScene());
-    }
+    SceneObject* so = &NewObject(std::move(name), p, scene);
     if (!p || p == parent) roots_.push_back(so);
     ids_.emplace(key, so);
     if (const json* comps = Member(o, "components")) BuildComponents(*so, *comps, at.Key("components"), at.index);
@@ -112,15 +132,7 @@ void SceneBuilder::BuildComponents(SceneObject& so, const json& list, const Wher
         const reflect::TypeInfo* info = reflect::Find(typeName);
         if (!info || !info->isComponent || !info->IsConcrete())
             Fail(cat.Key("type"), "a registered component type (got \"" + typeName + "\")");
-        auto obj = info->Create();
-        Component* comp = static_cast<Component*>(obj.release());
-        std::unique_ptr<Component> owned(comp);
-        if (auto* t = dynamic_cast<Transform*>(comp)) {
-            owned.release();
-            so.ReplaceTransform(std::unique_ptr<Transform>(t));
-        } else {
-            so.AddComponent(std::move(owned));
-        }
+        Component* comp = &AddComponentOf(*info, so);
         if (const json* id = Member(c, "id")) {
             if (!id->is_number_integer() || !ids_.emplace(id->get<long long>(), comp).second)
                 Fail(cat.Key("id"), "an integer id not used before in this file");
@@ -317,10 +329,8 @@ struct Describer {
         reflect::SaveContext ctx;
         ctx.refFor = [this](const Object* target) { return RefFor(target); };
         for (auto& c : o.Components()) {
-            const reflect::TypeInfo* type = reflect::Of(*c);
-            if (!type || !type->IsConcrete()) continue;  // code-only components are not copied
-            bool isPlainTransform = c.get() == &o.GetTransform() && type == reflect::Of<Transform>();
-            if (isPlainTransform) continue;
+            const reflect::TypeInfo* type = SceneBuilder::DescribedType(o, *c);
+            if (!type) continue;
             json cj = json::object();
             cj["type"] = type->fullName;
             cj["id"] = ids.at(c.get());

@@ -32,6 +32,16 @@ public:
     // The data form of a live object tree (used to clone it).
     static nlohmann::json Describe(const SceneObject& root);
 
+    // What building and copying share, so that a copy stays what a build of the description
+    // would make. A new object named `name`, under `parent` or a root of `scene` (the active
+    // one when null).
+    static SceneObject& NewObject(std::string name, SceneObject* parent, Scene* scene);
+    // A new component of `type` on `so`; a transform takes the place of the object's own.
+    static Component& AddComponentOf(const reflect::TypeInfo& type, SceneObject& so);
+    // The type a description gives `component` of `so`, or null when it leaves it out: types
+    // made by code only, and the plain transform every object has anyway.
+    static const reflect::TypeInfo* DescribedType(const SceneObject& so, const Component& component);
+
 private:
     // A JSON pointer kept as its steps and spelt out only for a message: most builds never
     // fail, and a scene has hundreds of objects and components.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/SceneBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -47,7 +48,6 @@ private:
     const Source* Find(const Object* target) const;
 
     const std::string& file_;
-    const reflect::TypeInfo* plainTransform_;
     std::vector<Source> order_;
     std::vector<std::pair<const Object*, size_t>> index_;  // sorted by object
     std::vector<PendingFields> pending_;
@@ -55,7 +55,7 @@ private:
     reflect::CopyContext ctx_;
 };
 
-Copier::Copier(const std::string& file) : file_(file), plainTransform_(reflect::Of<Transform>()) {
+Copier::Copier(const std::string& file) : file_(file) {
     ctx_.counterpart = [this](Object* target) { return Counterpart(target); };
     ctx_.save.refFor = [this](const Object* target) -> nlohmann::json {
         if (!target) return nullptr;
@@ -76,10 +76,9 @@ bool Copier::Number(const SceneObject& o) {
     size_t self = order_.size();
     order_.push_back({&o});
     for (auto& c : o.Components()) {
-        const reflect::TypeInfo* type = reflect::Of(*c);
-        bool described = type && type->IsConcrete() && !(c.get() == &o.GetTransform() && type == plainTransform_);
-        if (described && (!type->isComponent || reflect::Find(type->fullName) != type)) return false;
-        order_.push_back({c.get(), described ? type : nullptr});
+        const reflect::TypeInfo* type = SceneBuilder::DescribedType(o, *c);
+        if (type && (!type->isComponent || reflect::Find(type->fullName) != type)) return false;
+        order_.push_back({c.get(), type});
     }
     order_[self].components = o.Components().size();
     order_[self].children = o.ChildCount();
@@ -110,14 +109,7 @@ SceneObject& Copier::CopyObject(SceneObject* parent) {
     size_t objectIndex = objects_++;
     Source& self = order_[cursor_++];
     const auto& from = static_cast<const SceneObject&>(*self.object);
-    SceneObject* so;
-    if (parent) {
-        so = &SceneObject::Create(from.Name(), parent);
-    } else {
-        auto owned = std::make_unique<SceneObject>(from.Name());
-        so = owned.get();
-        Runtime::AdoptRoot(std::move(owned), Runtime::ActiveScene());
-    }
+    SceneObject* so = &SceneBuilder::NewObject(from.Name(), parent, nullptr);
     self.copy = so;
     size_t described = 0;
     for (size_t i = 0; i < self.components; ++i) {
@@ -134,17 +126,10 @@ SceneObject& Copier::CopyObject(SceneObject* parent) {
 }
 
 Component& Copier::AddCopy(SceneObject& so, const Component& from, const reflect::TypeInfo& type) {
-    Component* comp = static_cast<Component*>(type.Create().release());
-    std::unique_ptr<Component> owned(comp);
-    if (auto* t = dynamic_cast<Transform*>(comp)) {
-        owned.release();
-        so.ReplaceTransform(std::unique_ptr<Transform>(t));
-    } else {
-        so.AddComponent(std::move(owned));
-    }
+    Component& comp = SceneBuilder::AddComponentOf(type, so);
     if (from.IsBehaviour())
-        if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(from.IsEnabled());
-    return *comp;
+        if (auto* b = dynamic_cast<Behaviour*>(&comp)) b->SetEnabled(from.IsEnabled());
+    return comp;
 }
 
 void Copier::CopyProps(const SceneObject& from, SceneObject& to) {

@@ -145,7 +145,7 @@ void Codec<Quaternion>::Read(const Json& j, Quaternion& q, LoadContext&) {
 }
 void Codec<Quaternion>::Write(const Quaternion& q, Json& out, SaveContext&) { out = Json::array({q.x, q.y, q.z, q.w}); }
 void Codec<Quaternion>::Copy(const Quaternion& from, Quaternion& to, CopyContext&) {
-    to = glm::normalize(Quaternion(Stored(from.w), Stored(from.x), Stored(from.y), Stored(from.z)));
+    to = glm::normalize(from);
 }
 
 Color ParseColor(const Json& j) {

@@ -46,8 +46,6 @@ Object* ResolveObject(const Json& j, LoadContext& ctx, const TypeInfo* expected)
 void WriteObject(const Object* target, Json& out, SaveContext& ctx);
 // Where a reference to `target` leads in a copy.
 Object* CopiedObject(Object* target, CopyContext& ctx);
-// A float as it comes back from a data form (stored there as a double).
-inline float Stored(float v) { return static_cast<float>(static_cast<double>(v)); }
 Color ParseColor(const Json& j);
 void WriteColor(const Color& c, Json& out);
 
@@ -95,23 +93,20 @@ template <>
 struct Codec<Vector2> {
     static void Read(const Json& j, Vector2& v, LoadContext&);
     static void Write(const Vector2& v, Json& out, SaveContext&);
-    static void Copy(const Vector2& from, Vector2& to, CopyContext&) { to = Vector2(Stored(from.x), Stored(from.y)); }
+    // A float passes a double unchanged, so these values copy as they are.
+    static void Copy(const Vector2& from, Vector2& to, CopyContext&) { to = from; }
 };
 template <>
 struct Codec<Vector3> {
     static void Read(const Json& j, Vector3& v, LoadContext&);
     static void Write(const Vector3& v, Json& out, SaveContext&);
-    static void Copy(const Vector3& from, Vector3& to, CopyContext&) {
-        to = Vector3(Stored(from.x), Stored(from.y), Stored(from.z));
-    }
+    static void Copy(const Vector3& from, Vector3& to, CopyContext&) { to = from; }
 };
 template <>
 struct Codec<Vector4> {
     static void Read(const Json& j, Vector4& v, LoadContext&);
     static void Write(const Vector4& v, Json& out, SaveContext&);
-    static void Copy(const Vector4& from, Vector4& to, CopyContext&) {
-        to = Vector4(Stored(from.x), Stored(from.y), Stored(from.z), Stored(from.w));
-    }
+    static void Copy(const Vector4& from, Vector4& to, CopyContext&) { to = from; }
 };
 
 // Rotations: three numbers are Euler degrees, four are a quaternion (x, y, z, w).
@@ -127,9 +122,7 @@ template <>
 struct Codec<Color> {
     static void Read(const Json& j, Color& c, LoadContext&) { c = ParseColor(j); }
     static void Write(const Color& c, Json& out, SaveContext&) { WriteColor(c, out); }
-    static void Copy(const Color& from, Color& to, CopyContext&) {
-        to = Color(Stored(from.r), Stored(from.g), Stored(from.b), Stored(from.a));
-    }
+    static void Copy(const Color& from, Color& to, CopyContext&) { to = from; }
 };
 
 template <class T>

@@ -45,30 +45,54 @@ struct RealFolder {
     std::string path;
 };
 
-// Following every step's links costs a call per step, and every asset asks: the real path of
-// a folder is kept while the folder found under that name stays the same one (a folder
-// replaced, or turned into a link, is worked out again).
+// Folders' real paths, kept only while a RememberFolders lives.
+struct FolderMemory {
+    std::mutex lock;
+    int scopes = 0;
+    std::unordered_map<std::string, RealFolder> known;
+};
+
+FolderMemory& Memory() {
+    static FolderMemory memory;
+    return memory;
+}
+
+// Following every step's links costs a call per step. Within a scope the real path of a
+// folder is kept while the folder found under that name stays the same one (a folder
+// replaced, or turned into a link, is worked out again); a link moved above it meanwhile
+// goes unseen, so the memory lasts no longer than the load that asked for it.
 std::optional<std::string> RealPathOfFolder(const std::string& dir) {
-    static std::mutex lock;
-    static std::unordered_map<std::string, RealFolder> known;
+    FolderMemory& memory = Memory();
     struct stat entry {};
     if (::lstat(dir.c_str(), &entry) != 0) return std::nullopt;
     const bool link = S_ISLNK(entry.st_mode);
     {
-        std::lock_guard guard(lock);
-        auto it = known.find(dir);
-        if (!link && it != known.end() && it->second.device == entry.st_dev && it->second.inode == entry.st_ino)
+        std::lock_guard guard(memory.lock);
+        auto it = memory.known.find(dir);
+        if (!link && it != memory.known.end() && it->second.device == entry.st_dev && it->second.inode == entry.st_ino)
             return it->second.path;
     }
     std::error_code ec;
     std::string real = fs::canonical(dir, ec).native();
     if (ec) return std::nullopt;
-    if (!link) {
-        std::lock_guard guard(lock);
-        known[dir] = {entry.st_dev, entry.st_ino, real};
-    }
+    std::lock_guard guard(memory.lock);
+    if (!link && memory.scopes > 0) memory.known[dir] = {entry.st_dev, entry.st_ino, real};
     return real;
 }
+
+}  // namespace
+
+AssetPaths::RememberFolders::RememberFolders() {
+    std::lock_guard guard(Memory().lock);
+    ++Memory().scopes;
+}
+
+AssetPaths::RememberFolders::~RememberFolders() {
+    std::lock_guard guard(Memory().lock);
+    if (--Memory().scopes == 0) Memory().known.clear();
+}
+
+namespace {
 
 // The real path of an existing file: its folder's, with its own name when it is no link.
 std::optional<std::string> RealPathOfFile(const std::string& file) {

@@ -20,6 +20,17 @@ public:
     // Whether the existing `file` lies inside `root` once the links of both are followed:
     // a link inside the assets may point anywhere.
     static bool Inside(const std::filesystem::path& root, const std::filesystem::path& file);
+
+    // While one lives (a scene load, which asks for hundreds of files in a few folders), the
+    // real path of each folder is worked out once and remembered as long as the same folder
+    // stands under its name; otherwise every lookup follows every step. Scopes nest.
+    class RememberFolders {
+    public:
+        RememberFolders();
+        ~RememberFolders();
+        RememberFolders(const RememberFolders&) = delete;
+        RememberFolders& operator=(const RememberFolders&) = delete;
+    };
 };
 
 }  // namespace engine

@@ -112,6 +112,7 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
         for (auto* sc : Runtime::LoadedScenes(false)) Runtime::UnloadScene(*sc);
     Scene& scene = Runtime::AddScene(name, BuildIndexOf(name));
     std::vector<SceneObject*> roots;
+    AssetPaths::RememberFolders folders;
     LoadBatch assets;
     PrefetchInstances(doc);
     std::exception_ptr failure;
@@ -267,9 +268,8 @@ SceneObject& Instantiate(const SceneObject& source, Transform* parent, bool keep
 
 SceneObject& Instantiate(const SceneObject& source, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
-    SceneObject& o = CopyPlaced(source, parent, [&](SceneObject& root) {
-        root.GetTransform().SetPositionAndRotation(position, rotation);
-    });
+    SceneObject& o = CopyPlaced(
+        source, parent, [&](SceneObject& root) { root.GetTransform().SetPositionAndRotation(position, rotation); });
     o.SetName(source.Name() + "(Clone)");
     return o;
 }

@@ -203,23 +203,38 @@ TEST_F(AssetPathTest, ShadersAndScenesOutsideTheAssetsFolderAreNotRead) {
 
 namespace {
 
-// Folders' real paths are remembered between lookups; a folder swapped for a link (or a
-// link for a folder) between two lookups must be judged as it is now.
+// Within a scene load folders' real paths are remembered between lookups; a folder swapped
+// for a link (or a link for a folder) between two lookups must be judged as it is now, and
+// outside a load nothing is remembered at all: a folder moved out and reached through a
+// link put above it is outside.
 TEST_F(AssetPathTest, AFolderSwappedForALinkBetweenLookupsIsJudgedAsItIsNow) {
     const fs::path swap = Assets() / "Swap";
-    Write(swap / "Secret.txt", "inside");
-    Write(Outside() / "Secret.txt", "outside");
-    EXPECT_TRUE(AssetPaths::Inside(Assets(), swap / "Secret.txt"));
-    fs::remove_all(swap);
-    fs::create_directory_symlink(Outside(), swap);
-    EXPECT_FALSE(AssetPaths::Inside(Assets(), swap / "Secret.txt"));
-    fs::remove(swap);
-    Write(swap / "Secret.txt", "inside again");
-    EXPECT_TRUE(AssetPaths::Inside(Assets(), swap / "Secret.txt"));
-    EXPECT_FALSE(AssetPaths::Inside(Assets(), swap / "Missing.txt"));
-    EXPECT_FALSE(AssetPaths::Inside(Assets(), Outside() / "Secret.txt"));
-    EXPECT_TRUE(AssetPaths::Inside(Assets(), swap / ".." / "Prefabs" / "Piece.json"));
-    EXPECT_FALSE(AssetPaths::Inside(Assets(), Assets() / "Elsewhere" / "Secret.txt"));
+    for (bool remembering : {false, true}) {
+        std::optional<AssetPaths::RememberFolders> scope;
+        if (remembering) scope.emplace();
+        fs::remove_all(swap);
+        Write(swap / "Secret.txt", "inside");
+        Write(Outside() / "Secret.txt", "outside");
+        EXPECT_TRUE(AssetPaths::Inside(Assets(), swap / "Secret.txt")) << remembering;
+        fs::remove_all(swap);
+        fs::create_directory_symlink(Outside(), swap);
+        EXPECT_FALSE(AssetPaths::Inside(Assets(), swap / "Secret.txt")) << remembering;
+        fs::remove(swap);
+        Write(swap / "Secret.txt", "inside again");
+        EXPECT_TRUE(AssetPaths::Inside(Assets(), swap / "Secret.txt")) << remembering;
+        EXPECT_FALSE(AssetPaths::Inside(Assets(), swap / "Missing.txt")) << remembering;
+        EXPECT_FALSE(AssetPaths::Inside(Assets(), Outside() / "Secret.txt")) << remembering;
+        EXPECT_TRUE(AssetPaths::Inside(Assets(), swap / ".." / "Prefabs" / "Piece.json")) << remembering;
+        EXPECT_FALSE(AssetPaths::Inside(Assets(), Assets() / "Elsewhere" / "Secret.txt")) << remembering;
+    }
+
+    const fs::path held = Assets() / "Held" / "Inner";
+    Write(held / "Note.txt", "inside");
+    EXPECT_TRUE(AssetPaths::Inside(Assets(), held / "Note.txt"));
+    fs::rename(held, Outside() / "Inner");
+    fs::remove_all(Assets() / "Held");
+    fs::create_directory_symlink(Outside(), Assets() / "Held");
+    EXPECT_FALSE(AssetPaths::Inside(Assets(), held / "Note.txt"));
 }
 
 }  // namespace

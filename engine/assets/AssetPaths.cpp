@@ -1,11 +1,13 @@
 #include "engine/assets/AssetPaths.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -50,7 +52,18 @@ struct FolderMemory {
     std::mutex lock;
     int scopes = 0;
     std::unordered_map<std::string, RealFolder> known;
+    // Each folder's entry names; empty when it could not be listed (then nothing is ruled out).
+    std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> listings;
 };
+
+std::optional<std::unordered_set<std::string>> List(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return std::nullopt;
+    std::unordered_set<std::string> names;
+    while (dirent* e = ::readdir(d)) names.insert(e->d_name);
+    ::closedir(d);
+    return names;
+}
 
 FolderMemory& Memory() {
     static FolderMemory memory;
@@ -89,7 +102,21 @@ AssetPaths::RememberFolders::RememberFolders() {
 
 AssetPaths::RememberFolders::~RememberFolders() {
     std::lock_guard guard(Memory().lock);
-    if (--Memory().scopes == 0) Memory().known.clear();
+    if (--Memory().scopes == 0) {
+        Memory().known.clear();
+        Memory().listings.clear();
+    }
+}
+
+bool AssetPaths::MayExist(const std::string& file) {
+    FolderMemory& memory = Memory();
+    std::lock_guard guard(memory.lock);
+    if (memory.scopes == 0) return true;
+    const std::size_t slash = file.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
+    auto it = memory.listings.find(dir);
+    if (it == memory.listings.end()) it = memory.listings.emplace(dir, List(dir)).first;
+    return !it->second || it->second->count(file.substr(slash == std::string::npos ? 0 : slash + 1)) > 0;
 }
 
 namespace {

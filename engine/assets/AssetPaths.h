@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -24,6 +25,11 @@ public:
     // While one lives (a scene load, which asks for hundreds of files in a few folders), the
     // real path of each folder is worked out once and remembered as long as the same folder
     // stands under its name; otherwise every lookup follows every step. Scopes nest.
+    // False only when, within a RememberFolders scope, `file`'s folder was listed and holds no
+    // entry of its name: a lookup that tries several names in a folder lists it once instead
+    // of asking for each. True outside a scope and for folders that cannot be listed.
+    static bool MayExist(const std::string& file);
+
     class RememberFolders {
     public:
         RememberFolders();

@@ -256,7 +256,7 @@ namespace {
 
 bool IsRegularFile(const std::string& file) {
     struct stat entry {};
-    return ::stat(file.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
+    return AssetPaths::MayExist(file) && ::stat(file.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
 }
 
 }  // namespace

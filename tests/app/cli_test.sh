@@ -218,7 +218,10 @@ lock_store "$tmp/locked/prefs.db" || { echo "FAIL: the test could not lock the s
 expect 4 "locked store" --headless --frames 3 --data-dir "$tmp/locked"
 has "$tmp/out" "another program is writing to it" "message for a locked store"
 release_store
-echo '[{"wait": 600}]' > "$tmp/long.json"
+# The run must still have something to save once the lock is taken: its start-up writes are
+# done within a few frames, so it wins level 1 (the recorded shot) well after that.
+echo '[{"wait": 300}, {"down": [540, 1100]}, {"move": [487, 968], "frames": 10}, {"frames": 1}, {"up": true},
+      {"wait": 480}]' > "$tmp/long.json"
 "$golf" --data-dir "$tmp/locked" --script "$tmp/long.json" --record "$tmp/long.jsonl" >"$tmp/out" 2>&1 &
 run=$!
 for _ in $(seq 100); do [ -e "$tmp/long.jsonl" ] && break; sleep 0.05; done  # the store is open

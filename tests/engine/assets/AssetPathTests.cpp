@@ -237,4 +237,17 @@ TEST_F(AssetPathTest, AFolderSwappedForALinkBetweenLookupsIsJudgedAsItIsNow) {
     EXPECT_FALSE(AssetPaths::Inside(Assets(), held / "Note.txt"));
 }
 
+// A folder listed once within a scope answers for every name tried in it; outside a scope,
+// and for what cannot be listed, nothing is ruled out.
+TEST_F(AssetPathTest, ListedFoldersRuleOutOnlyNamesTheyDoNotHold) {
+    const std::string prefabs = (Assets() / "Prefabs").string();
+    EXPECT_TRUE(AssetPaths::MayExist(prefabs + "/Missing.json")) << "outside a scope";
+    AssetPaths::RememberFolders scope;
+    EXPECT_TRUE(AssetPaths::MayExist(prefabs + "/Piece.json"));
+    EXPECT_TRUE(AssetPaths::MayExist(prefabs + "/Linked.json")) << "a link is an entry too";
+    EXPECT_FALSE(AssetPaths::MayExist(prefabs + "/Missing.json"));
+    EXPECT_FALSE(AssetPaths::MayExist(prefabs + "/Piece.txt"));
+    EXPECT_TRUE(AssetPaths::MayExist((Assets() / "NoSuchFolder" / "x.json").string())) << "left to the file system";
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Renders for real through EGL (Mesa's llvmpipe needs no display) and checks pixels.
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
 
 #include <cmath>
 #include <filesystem>
@@ -29,7 +31,8 @@ constexpr int kW = 64, kH = 48;
 class OffscreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (auto opened = Offscreen::Open(kW, kH); !opened) GTEST_SKIP() << "no offscreen GL: " << opened.ErrorMessage();
+        if (auto opened = Offscreen::Open(kW, kH); !opened)
+            GTEST_SKIP() << "no offscreen GL: " << opened.ErrorMessage();
     }
 
     Camera& MakeCamera(Color background) {
@@ -40,6 +43,16 @@ protected:
         cam.clearFlags = CameraClearFlags::SolidColor;
         cam.backgroundColor = background;
         return cam;
+    }
+
+    // A red unlit box in front of a camera that clears to blue, drawn once; the material
+    // lasts as long as the test.
+    void DrawRedBoxOverBlue() {
+        MakeCamera({0, 0, 1, 1});
+        Material& red = materials_.emplace_back("unlit");
+        red.color = {1, 0, 0, 1};
+        MakeBox(red);
+        Graphics::RenderFrame();
     }
 
     SceneObject& MakeBox(Material& material) {
@@ -56,6 +69,7 @@ protected:
     }
 
     testing::Harness h;
+    std::deque<Material> materials_;
 };
 
 void ExpectNear(const Color& got, const Color& want, float tolerance = 0.05f) {
@@ -65,11 +79,7 @@ void ExpectNear(const Color& got, const Color& want, float tolerance = 0.05f) {
 }
 
 TEST_F(OffscreenRender, UnlitCubeCoversTheCentreOverTheClearColour) {
-    MakeCamera({0, 0, 1, 1});
-    Material red("unlit");
-    red.color = {1, 0, 0, 1};
-    MakeBox(red);
-    Graphics::RenderFrame();
+    DrawRedBoxOverBlue();
     ExpectNear(Pixel(kW / 2, kH / 2), {1, 0, 0});
     ExpectNear(Pixel(1, 1), {0, 0, 1});
 }
@@ -146,7 +156,8 @@ TEST_F(OffscreenRender, CameraRendersOnDemandIntoItsTargetTexture) {
 
 TEST_F(OffscreenRender, ScreenshotWritesADecodablePng) {
     MakeCamera({1, 1, 0, 1});
-    auto path = std::filesystem::temp_directory_path() / ("render_offscreen_shot-" + std::to_string(::getpid()) + ".png");
+    auto path =
+        std::filesystem::temp_directory_path() / ("render_offscreen_shot-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(Screenshot::RenderAndSave(path.string()));
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -175,11 +186,7 @@ std::vector<std::string> RasteriserThreads() {
 // and a context opened again draws as before.
 TEST_F(OffscreenRender, ClosingEndsTheDriversThreadsAndReopeningDrawsAgain) {
     for (int round = 0; round < 2; ++round) {
-        MakeCamera({0, 0, 1, 1});
-        Material red("unlit");
-        red.color = {1, 0, 0, 1};
-        MakeBox(red);
-        Graphics::RenderFrame();
+        DrawRedBoxOverBlue();
         ExpectNear(Pixel(kW / 2, kH / 2), {1, 0, 0});
         Offscreen::Close();
         // A joined thread can stay in the task list for a moment after its join returns.

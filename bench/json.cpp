@@ -105,18 +105,15 @@ std::string Envelope(const nlohmann::ordered_json& data) {
 
 // The no-ads purchase record.
 std::string NoAdsRecord() {
-    return Envelope({{"id", "noads_pack"},
-                     {"isActive", false},
-                     {"purchaseDate", 0},
-                     {"transactionId", ""},
-                     {"source", "shop"}});
+    return Envelope(
+        {{"id", "noads_pack"}, {"isActive", false}, {"purchaseDate", 0}, {"transactionId", ""}, {"source", "shop"}});
 }
 
 // The analytics counters the game events keep between sessions.
 std::string EventCounters() {
     nlohmann::ordered_json r = nlohmann::ordered_json::object();
-    const char* names[] = {"level_start", "level_win", "level_lose", "ad_interstitial", "ad_rewarded",
-                           "shop_open", "skin_unlock", "session_count", "total_shots", "bonus_level"};
+    const char* names[] = {"level_start", "level_win",   "level_lose",    "ad_interstitial", "ad_rewarded",
+                           "shop_open",   "skin_unlock", "session_count", "total_shots",     "bonus_level"};
     for (int i = 0; i < 10; ++i) r[names[i]] = 17 * i + 3;
     r["first_session_ts"] = 1766000000000LL;
     r["last_level"] = "Classic_042";
@@ -149,7 +146,15 @@ const std::string& Small(int which) {
 
 const char* kSmallNames[] = {"no-ads record", "event counters", "progress record", "asset versions"};
 
-void SmallLabel(benchmark::State& s) {
+// Bytes per second of a run over `bytes` each time, labelled with the document it read.
+void Report(benchmark::State& s, std::size_t bytes) {
+    s.SetBytesProcessed(int64_t(s.iterations() * bytes));
+    s.SetLabel(kNames[s.range(0)]);
+}
+
+// The same for the small envelopes, whose labels give their sizes.
+void ReportSmall(benchmark::State& s, std::size_t bytes) {
+    s.SetBytesProcessed(int64_t(s.iterations() * bytes));
     s.SetLabel(std::string(kSmallNames[s.range(0)]) + ", " + std::to_string(Small(int(s.range(0))).size()) + " B");
 }
 
@@ -174,8 +179,7 @@ void ParseOurs(benchmark::State& s) {
         auto root = JSON::Parse(doc);
         benchmark::DoNotOptimize(root.get());
     }
-    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
-    s.SetLabel(kNames[s.range(0)]);
+    Report(s, doc.size());
 }
 
 // The same parse with the document's teardown left out of the time, to tell the two apart.
@@ -188,8 +192,7 @@ void ParseOursNoTeardown(benchmark::State& s) {
         root.reset();
         s.ResumeTiming();
     }
-    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
-    s.SetLabel(kNames[s.range(0)]);
+    Report(s, doc.size());
 }
 
 void ParseNlohmann(benchmark::State& s) {
@@ -198,15 +201,13 @@ void ParseNlohmann(benchmark::State& s) {
         auto root = nlohmann::json::parse(doc);
         benchmark::DoNotOptimize(root);
     }
-    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
-    s.SetLabel(kNames[s.range(0)]);
+    Report(s, doc.size());
 }
 
 void ParseRapidJSON(benchmark::State& s) {
     const std::string& doc = Doc(int(s.range(0)));
     for (auto _ : s) benchmark::DoNotOptimize(RapidParse<rapidjson::kParseDefaultFlags>(doc));
-    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
-    s.SetLabel(kNames[s.range(0)]);
+    Report(s, doc.size());
 }
 
 // Write throughput is measured against the size of the text each library writes.
@@ -218,15 +219,13 @@ void WriteOurs(benchmark::State& s) {
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
-    s.SetBytesProcessed(int64_t(s.iterations() * bytes));
-    s.SetLabel(kNames[s.range(0)]);
+    Report(s, bytes);
 }
 
 void ParseRapidJSONFullPrecision(benchmark::State& s) {
     const std::string& doc = Doc(int(s.range(0)));
     for (auto _ : s) benchmark::DoNotOptimize(RapidParse<rapidjson::kParseFullPrecisionFlag>(doc));
-    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
-    s.SetLabel(kNames[s.range(0)]);
+    Report(s, doc.size());
 }
 
 void ParseSmallOurs(benchmark::State& s) {
@@ -235,8 +234,7 @@ void ParseSmallOurs(benchmark::State& s) {
         auto root = JSON::Parse(doc);
         benchmark::DoNotOptimize(root.get());
     }
-    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
-    SmallLabel(s);
+    ReportSmall(s, doc.size());
 }
 
 void ParseSmallNlohmann(benchmark::State& s) {
@@ -245,22 +243,19 @@ void ParseSmallNlohmann(benchmark::State& s) {
         auto root = nlohmann::json::parse(doc);
         benchmark::DoNotOptimize(root);
     }
-    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
-    SmallLabel(s);
+    ReportSmall(s, doc.size());
 }
 
 void ParseSmallRapidJSON(benchmark::State& s) {
     const std::string& doc = Small(int(s.range(0)));
     for (auto _ : s) benchmark::DoNotOptimize(RapidParse<rapidjson::kParseDefaultFlags>(doc));
-    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
-    SmallLabel(s);
+    ReportSmall(s, doc.size());
 }
 
 void ParseSmallRapidJSONFullPrecision(benchmark::State& s) {
     const std::string& doc = Small(int(s.range(0)));
     for (auto _ : s) benchmark::DoNotOptimize(RapidParse<rapidjson::kParseFullPrecisionFlag>(doc));
-    s.SetBytesProcessed(int64_t(s.iterations() * doc.size()));
-    SmallLabel(s);
+    ReportSmall(s, doc.size());
 }
 
 void WriteSmallOurs(benchmark::State& s) {
@@ -272,8 +267,7 @@ void WriteSmallOurs(benchmark::State& s) {
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
-    s.SetBytesProcessed(int64_t(s.iterations() * bytes));
-    SmallLabel(s);
+    ReportSmall(s, bytes);
 }
 
 void WriteSmallRapidJSON(benchmark::State& s) {
@@ -282,8 +276,7 @@ void WriteSmallRapidJSON(benchmark::State& s) {
     d.Parse<rapidjson::kParseFullPrecisionFlag>(doc.c_str(), doc.size());
     std::size_t bytes = 0;
     for (auto _ : s) bytes = RapidWrite(d);
-    s.SetBytesProcessed(int64_t(s.iterations() * bytes));
-    SmallLabel(s);
+    ReportSmall(s, bytes);
 }
 
 void WriteNlohmann(benchmark::State& s) {
@@ -294,8 +287,7 @@ void WriteNlohmann(benchmark::State& s) {
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
-    s.SetBytesProcessed(int64_t(s.iterations() * bytes));
-    s.SetLabel(kNames[s.range(0)]);
+    Report(s, bytes);
 }
 
 void WriteRapidJSON(benchmark::State& s) {
@@ -304,8 +296,7 @@ void WriteRapidJSON(benchmark::State& s) {
     d.Parse(doc.c_str(), doc.size());
     std::size_t bytes = 0;
     for (auto _ : s) bytes = RapidWrite(d);
-    s.SetBytesProcessed(int64_t(s.iterations() * bytes));
-    s.SetLabel(kNames[s.range(0)]);
+    Report(s, bytes);
 }
 
 BENCHMARK(ParseOurs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

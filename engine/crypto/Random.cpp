@@ -1,15 +1,26 @@
 #include "engine/crypto/Random.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace engine::crypto {
 
+// Straight from the kernel's generator: a user-space generator would be seeded from it anyway,
+// and OpenSSL's first call sets up its providers and configuration (~8M instructions, the
+// largest single cost of a start, for one 16-byte id).
 Bytes RandomBytes(std::size_t count) {
     Bytes out(count);
-    if (count > 0 && RAND_bytes(out.data(), static_cast<int>(count)) != 1)
-        throw std::runtime_error("secure random generator failed");
+    std::size_t filled = 0;
+    while (filled < count) {
+        ssize_t got = getrandom(out.data() + filled, count - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("secure random generator failed");
+        }
+        filled += static_cast<std::size_t>(got);
+    }
     return out;
 }
 

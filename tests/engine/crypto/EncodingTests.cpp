@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/crypto/Base64.h"
@@ -94,6 +95,11 @@ TEST(GuidTest, FormsAndUniqueness) {
 TEST(RandomTest, BytesDifferBetweenCalls) {
     EXPECT_TRUE(RandomBytes(0).empty());
     EXPECT_NE(RandomBytes(32), RandomBytes(32));
+    // A large request is filled to its end, not only as far as one read of the generator went.
+    Bytes large = RandomBytes(1 << 22);
+    ASSERT_EQ(large.size(), 1u << 22);
+    std::size_t zeros = std::count(large.end() - 4096, large.end(), std::uint8_t{0});
+    EXPECT_LT(zeros, 64u);
 }
 
 }  // namespace

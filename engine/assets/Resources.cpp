@@ -2,11 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/JsonReader.h"
@@ -25,17 +29,41 @@ AssetError::AssetError(const std::string& file, const std::string& pointer, cons
 
 namespace {
 
-// A template's tree being built on the Workers before its load asks for it.
-struct Prefetched {
-    Job job;
-    std::shared_ptr<std::optional<nlohmann::json>> tree;  // empty when the text is no sound template
+// The data files of a scene load, read and parsed on the Workers before their loads ask for
+// them: the templates of the scene's instances and every file an {"asset": ...} reference in
+// the scene, in those templates or in the data files read so names. Workers add the files
+// they find named; the main thread takes what its loads ask for.
+struct ReadAhead {
+    enum class Want {
+        Tree,   // an instance's template: its tree, when the text is a sound template
+        Asset,  // a referenced file: what its load would make of the text
+    };
+    struct Found {
+        std::optional<nlohmann::json> tree;               // the parsed file
+        std::shared_ptr<const std::string> templateText;  // Want::Asset: a checked template's text
+    };
+    struct Entry {
+        Job job;
+        std::shared_ptr<Found> found;  // complete once the job is waited for
+    };
+
+    std::mutex lock;
+    std::map<std::string, Entry> entries;  // by resolved file; guarded by `lock`
+    std::set<std::string> claimed;         // files with a job started or starting; guarded
+    // Where asset paths were found in this load, files found to lie inside the assets folder:
+    // a load asks for both again, and the answers stand for the rest of the load like the
+    // folder listings do. Guarded.
+    std::map<std::string, std::string> located;
+    std::set<std::string> inside;
+    std::set<std::string> cached;          // files cached when the load began: not read again
+    std::atomic<bool> closed{false};       // the load joined: jobs not started do nothing
 };
 
 struct State {
     fs::path root = GOLF_ASSETS_DIR;
     std::map<std::string, std::unique_ptr<Asset>> cache;  // by resolved file, or "mem:" + path
     std::map<std::string, Resources::Loader> loaders;
-    std::map<std::string, Prefetched> prefetched;  // by resolved file
+    std::shared_ptr<ReadAhead> ahead;  // while a scene load reads ahead
 };
 
 State& S() {
@@ -116,6 +144,8 @@ std::unique_ptr<Asset> DeferTemplate(std::string text, const std::string& name) 
     return t;
 }
 
+std::unique_ptr<Asset> LoadJsonTree(nlohmann::json doc, const std::string& name);
+
 // `mayDefer`: the asset goes into the cache, where a failed join can take it back out.
 std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, const reflect::TypeInfo* expected,
                                     bool mayDefer) {
@@ -134,7 +164,12 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
         t->file = name;
         return t;
     }
-    nlohmann::json doc = JsonReader::Parse(text, name);
+    return LoadJsonTree(JsonReader::Parse(text, name), name);
+}
+
+// The asset a parsed data file describes: a template when it holds "objects", else the
+// registered asset type named in "type" with its "fields".
+std::unique_ptr<Asset> LoadJsonTree(nlohmann::json doc, const std::string& name) {
     if (!doc.is_object()) throw AssetError(name, "", "an object");
     if (doc.contains("objects")) {
         auto t = std::make_unique<Template>();
@@ -169,26 +204,35 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
     return std::unique_ptr<Asset>(asset);
 }
 
-// The tree built ahead for `file`, when one was asked for and came out sound: the same tree
-// the load would build, from the same text.
-std::optional<nlohmann::json> TakePrefetched(const fs::path& file) {
-    auto& prefetched = S().prefetched;
-    auto it = prefetched.find(file.native());
-    if (it == prefetched.end()) return std::nullopt;
-    Prefetched p = std::move(it->second);
-    prefetched.erase(it);
-    p.job.Wait();
-    return std::move(*p.tree);
+// What was read ahead for `file`, when it was and came out sound: made from the same text
+// the load would read. Null when the load must read the file itself.
+std::shared_ptr<ReadAhead::Found> TakeReadAhead(const fs::path& file) {
+    std::shared_ptr<ReadAhead> ahead = S().ahead;
+    if (!ahead) return nullptr;
+    ReadAhead::Entry entry;
+    {
+        std::lock_guard guard(ahead->lock);
+        auto it = ahead->entries.find(file.native());
+        if (it == ahead->entries.end()) return nullptr;
+        entry = std::move(it->second);
+        ahead->entries.erase(it);
+    }
+    entry.job.Wait();
+    if (!entry.found->tree && !entry.found->templateText) return nullptr;
+    return entry.found;
 }
 
 std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
     const bool asText = expected && expected->IsSubclassOf(*reflect::Of<TextAsset>());
     if (!asText) {
-        if (auto tree = TakePrefetched(file)) {
-            auto t = std::make_unique<Template>();
-            t->data = std::move(*tree);
-            t->file = Relative(file);
-            return t;
+        if (auto found = TakeReadAhead(file)) {
+            if (found->templateText) {
+                auto t = std::make_unique<Template>();
+                t->file = Relative(file);
+                t->data.Defer(std::move(found->templateText), t->file);
+                return t;
+            }
+            return LoadJsonTree(std::move(*found->tree), Relative(file));
         }
     }
     return LoadJsonText(ReadFile(file).value_or(""), Relative(file), expected, true);
@@ -227,19 +271,43 @@ struct PathRefused : reflect::DataError {
         : DataError("", "a path inside the assets folder (\"" + path + "\" leads outside it)") {}
 };
 
+// Where `path` was found in the scene load now running, and whether that file was found to
+// lie inside the assets folder; an empty path when it was not looked for yet.
+std::pair<fs::path, bool> LocatedInLoad(const std::string& path) {
+    const std::shared_ptr<ReadAhead>& ahead = S().ahead;
+    if (!ahead) return {};
+    std::lock_guard guard(ahead->lock);
+    auto it = ahead->located.find(path);
+    if (it == ahead->located.end()) return {};
+    return {it->second, ahead->inside.count(it->second) > 0};
+}
+
+void NoteLocatedInLoad(const std::string& path, const fs::path& file, bool inside) {
+    const std::shared_ptr<ReadAhead>& ahead = S().ahead;
+    if (!ahead) return;
+    std::lock_guard guard(ahead->lock);
+    ahead->located.emplace(path, file.native());
+    if (inside) ahead->inside.insert(file.native());
+}
+
 Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bool resourcesOnly) {
     auto& s = S();
     if (auto it = s.cache.find("mem:" + path); it != s.cache.end() && Compatible(*it->second, expected))
         return it->second.get();
     if (!AssetPaths::IsBelow(path)) throw PathRefused(path);
-    fs::path file = Resources::Locate(path, resourcesOnly);
-    if (file.empty()) return nullptr;
+    // Within a scene load a path is looked for once (the read-ahead may have done it).
+    auto [file, inside] = resourcesOnly ? std::pair<fs::path, bool>() : LocatedInLoad(path);
+    if (file.empty()) {
+        file = Resources::Locate(path, resourcesOnly);
+        if (file.empty()) return nullptr;
+        if (!resourcesOnly) NoteLocatedInLoad(path, file, false);
+    }
     std::string key = file.string();
     if (expected && expected->IsSubclassOf(*reflect::Of<TextAsset>())) key += "#text";
     if (auto it = s.cache.find(key); it != s.cache.end())
         return Compatible(*it->second, expected) ? it->second.get() : nullptr;
     // Links are followed once per file, when it is first read, not at every lookup.
-    if (!AssetPaths::Inside(s.root, file)) throw PathRefused(path);
+    if (!inside && !AssetPaths::Inside(s.root, file)) throw PathRefused(path);
     auto asset = LoadFile(file, expected);
     if (!asset) return nullptr;
     asset->SetPath(path);
@@ -342,28 +410,119 @@ void Resources::Unload(const std::string& path) {
     }
 }
 
-void Resources::Prefetch(const std::string& path) {
-    if (!LoadBatch::Open() || !AssetPaths::IsBelow(path)) return;
-    fs::path file = Locate(path, false);
-    if (file.empty() || file.extension() != ".json") return;
-    auto& s = S();
-    const std::string& key = file.native();
-    if (s.cache.count(key) || s.prefetched.count(key) || !AssetPaths::Inside(s.root, file)) return;
-    auto tree = std::make_shared<std::optional<nlohmann::json>>();
-    Job job = Workers::Run([file, name = Relative(file), tree] {
-        auto text = ReadFile(file);
-        if (!text || !JsonReader::IsTemplateText(*text)) return;
+namespace {
+
+void ReadAheadOf(const std::shared_ptr<ReadAhead>& ahead, const std::string& path, ReadAhead::Want want);
+
+// Asks for the files `tree` names: the templates of the objects it lists and the target of
+// every {"asset": "path"} in it.
+void ReadAheadNamedIn(const std::shared_ptr<ReadAhead>& ahead, const nlohmann::json& tree) {
+    if (tree.is_array()) {
+        for (const auto& item : tree) ReadAheadNamedIn(ahead, item);
+        return;
+    }
+    if (!tree.is_object()) return;
+    if (auto asset = tree.find("asset"); asset != tree.end() && asset->is_string())
+        ReadAheadOf(ahead, asset->get_ref<const std::string&>(), ReadAhead::Want::Asset);
+    if (auto objects = tree.find("objects"); objects != tree.end() && objects->is_array())
+        for (const auto& o : *objects)
+            if (auto t = o.is_object() ? o.find("template") : o.end(); t != o.end() && t->is_string())
+                ReadAheadOf(ahead, t->get_ref<const std::string&>(), ReadAhead::Want::Tree);
+    for (const auto& item : tree) ReadAheadNamedIn(ahead, item);
+}
+
+// Pure work: reads only the file and the assets folder's layout, writes only `found`.
+void ReadAheadJob(const std::shared_ptr<ReadAhead>& ahead, const fs::path& file, const std::string& name,
+                  ReadAhead::Want want, ReadAhead::Found& found) {
+    if (ahead->closed) return;
+    auto text = ReadFile(file);
+    if (!text) return;
+    // A level names its own assets, which load when it is first played.
+    const bool isTemplate = JsonReader::IsTemplateText(*text);
+    if (isTemplate && want == ReadAhead::Want::Asset) {
+        found.templateText = std::make_shared<const std::string>(std::move(*text));
+        return;
+    }
+    if (!isTemplate && want == ReadAhead::Want::Tree) return;
+    try {
+        found.tree = JsonReader::Parse(*text, name);
+    } catch (const std::exception&) {  // the load reads it again and reports it
+        return;
+    }
+    ReadAheadNamedIn(ahead, *found.tree);
+}
+
+// Any thread. A file is read ahead once per load, and only when it lies inside the assets
+// folder: the load refuses the others itself.
+void ReadAheadOf(const std::shared_ptr<ReadAhead>& ahead, const std::string& path, ReadAhead::Want want) {
+    if (ahead->closed || !AssetPaths::IsBelow(path)) return;
+    {
+        std::lock_guard guard(ahead->lock);
+        if (ahead->located.count(path)) return;  // asked for already
+    }
+    fs::path file = Resources::Locate(path, false);
+    if (file.empty()) return;
+    {
+        std::lock_guard guard(ahead->lock);
+        ahead->located.emplace(path, file.native());
+        if (!ahead->claimed.insert(file.native()).second) return;
+    }
+    if (!AssetPaths::Inside(Resources::Root(), file)) return;
+    {
+        std::lock_guard guard(ahead->lock);
+        ahead->inside.insert(file.native());
+    }
+    if (file.extension() != ".json" || ahead->cached.count(file.native())) return;
+    auto found = std::make_shared<ReadAhead::Found>();
+    // Not under the lock: with no threads to hand it to, the job runs right here.
+    Job job = Workers::Run([ahead, file, name = Relative(file), want, found] {
         try {
-            *tree = JsonReader::Parse(*text, name);
-        } catch (const std::exception&) {  // the load reads it again and reports it
+            ReadAheadJob(ahead, file, name, want, *found);
+        } catch (...) {  // nothing read ahead: the load reads the file itself
+            found->tree.reset();
+            found->templateText.reset();
         }
     });
-    s.prefetched[key] = {job, tree};
-    // Nothing outlives the scene load: a tree not asked for by then is dropped.
-    LoadBatch::Defer([key, job] {
-        job.Wait();
-        S().prefetched.erase(key);
+    std::lock_guard guard(ahead->lock);
+    ahead->entries[file.native()] = {job, found};
+}
+
+// The read-ahead of the scene load now running, begun on first use.
+std::shared_ptr<ReadAhead> CurrentReadAhead() {
+    auto& s = S();
+    if (s.ahead) return s.ahead;
+    auto ahead = std::make_shared<ReadAhead>();
+    for (const auto& [key, asset] : s.cache) ahead->cached.insert(key);
+    s.ahead = ahead;
+    // Nothing outlives the scene load: what was not asked for by then is dropped, and work
+    // not yet begun is not done.
+    LoadBatch::Defer([ahead] {
+        ahead->closed = true;
+        for (;;) {
+            std::vector<Job> jobs;
+            {
+                std::lock_guard guard(ahead->lock);
+                for (auto& [file, entry] : ahead->entries) jobs.push_back(entry.job);
+                ahead->entries.clear();
+            }
+            if (jobs.empty()) break;
+            for (const Job& job : jobs) job.Wait();
+        }
+        if (S().ahead == ahead) S().ahead.reset();
     });
+    return ahead;
+}
+
+}  // namespace
+
+void Resources::PrefetchNamedIn(const nlohmann::json& tree) {
+    if (!LoadBatch::Open()) return;
+    auto ahead = CurrentReadAhead();
+    // Finding the files is work too (each is located and checked): a copy of the tree is
+    // searched on the Workers. The join waits for the search under a key no file has.
+    Job search = Workers::Run([ahead, copy = tree] { ReadAheadNamedIn(ahead, copy); });
+    std::lock_guard guard(ahead->lock);
+    ahead->entries.emplace(std::string(), ReadAhead::Entry{search, std::make_shared<ReadAhead::Found>()});
 }
 
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -73,11 +74,13 @@ public:
     // The file an asset path resolves to (empty when none exists).
     static std::filesystem::path Locate(const std::string& path, bool resourcesOnly);
 
-    // Starts building the tree of the template at `path` on the Workers, for a load of it soon
-    // to come in the scene load now running (a scene's instances, built in turn). The load
-    // still decides: a file that is no sound template is read and reported by it as ever.
-    // Does nothing outside a scene load.
-    static void Prefetch(const std::string& path);
+    // Starts reading, on the Workers, the data files `tree` names (the templates of the
+    // objects it lists, the targets of its {"asset": ...} references) and, as they are read,
+    // the files those name, for the loads soon to come in the scene load now running. What a
+    // load takes is what it would have made of the file's text; a file that does not read
+    // or parse, or lies outside the assets folder, is left to its load to report. Does
+    // nothing outside a scene load.
+    static void PrefetchNamedIn(const nlohmann::json& tree);
 
     static void Reset();  // drops the cache and goes back to the build's assets folder
 };

@@ -60,19 +60,6 @@ json ReadJson(const fs::path& file, const std::string& shown) {
     return JsonReader::Parse(*text, shown);
 }
 
-// The scene's instances are built one after another, each from its template's tree: the
-// trees of the later ones are built beside the objects before them. What is malformed is
-// left to the build to report.
-void PrefetchInstances(const json& doc) {
-    auto objects = doc.is_object() ? doc.find("objects") : doc.end();
-    if (objects == doc.end() || !objects->is_array()) return;
-    for (const json& o : *objects) {
-        if (!o.is_object()) continue;
-        auto t = o.find("template");
-        if (t != o.end() && t->is_string()) Resources::Prefetch(t->get_ref<const std::string&>());
-    }
-}
-
 }  // namespace
 
 int SceneManager::BuildIndexOf(const std::string& name) {
@@ -114,7 +101,10 @@ Scene& SceneManager::LoadSceneNow(const std::string& name, bool additive) {
     std::vector<SceneObject*> roots;
     AssetPaths::RememberFolders folders;
     LoadBatch assets;
-    PrefetchInstances(doc);
+    // The scene's objects are built one after another, each instance from its template's
+    // tree and each reference from its file: what they name is read beside the objects
+    // before them. What is malformed is left to the build to report.
+    Resources::PrefetchNamedIn(doc);
     std::exception_ptr failure;
     Runtime::BeginBatch();
     try {

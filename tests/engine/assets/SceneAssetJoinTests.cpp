@@ -25,17 +25,33 @@ using namespace engine;
 
 namespace enginetest {
 
+// A data asset that names others, as a shop's items name their sprites and skins.
+class Chain : public Asset {
+public:
+    int value = 0;
+    Ref<Chain> next;
+    Ref<Texture2D> image;
+    Ref<Template> level;
+};
+
 class AssetHolder : public Behaviour {
 public:
     Ref<Texture2D> image;
     Ref<Template> level;
     Ref<TextAsset> probe;
+    Ref<Chain> chain;
 };
 
+const auto chainReg = reflect::Register<Chain, Asset>("enginetest.Chain")
+                          .Field("value", &Chain::value)
+                          .Field("next", &Chain::next)
+                          .Field("image", &Chain::image)
+                          .Field("level", &Chain::level);
 const auto assetHolderReg = reflect::Register<AssetHolder, Behaviour>("enginetest.AssetHolder")
                                 .Field("image", &AssetHolder::image)
                                 .Field("level", &AssetHolder::level)
-                                .Field("probe", &AssetHolder::probe);
+                                .Field("probe", &AssetHolder::probe)
+                                .Field("chain", &AssetHolder::chain);
 
 // A ".probe" file names an image; loading it reads that image's first pixel, as an asset
 // made from another's pixels (a sprite sheet, a font) does while the scene still loads.
@@ -58,6 +74,7 @@ const bool probeLoader = [] {
 namespace {
 namespace fs = std::filesystem;
 using enginetest::AssetHolder;
+using enginetest::Chain;
 
 const char* kGoodLevel = R"({"objects": [{"id": 1, "name": "Hole"}]})";
 const char* kBadLevel = R"({"objects": [{"id": 1, "name": )";
@@ -89,7 +106,7 @@ struct SceneAssetJoinTest : ::testing::Test {
     fs::path root = fs::temp_directory_path() / ("golf-scene-join-" + std::to_string(::getpid()));
 
     SceneAssetJoinTest() {
-        for (const char* dir : {"Scenes", "Images", "Prefabs", "Probes"}) fs::create_directories(root / dir);
+        for (const char* dir : {"Scenes", "Images", "Prefabs", "Probes", "Chains"}) fs::create_directories(root / dir);
         Write("Images/Red.png", Png(Color(1, 0, 0, 1)));
         Write("Images/Blue.png", Png(Color(0, 0, 1, 1)));
         Write("Images/Broken.png", DamagedPng());
@@ -263,6 +280,72 @@ TEST_F(SceneAssetJoinTest, InstancesBuildFromTreesMadeAheadAsFromTreesMadeInTurn
     }
     Write("Prefabs/Broken.json", kGoodLevel);
     ASSERT_EQ(LoadError("Instances"), "");
+}
+
+// Whatever a scene names, directly or through its instances' templates and the data files
+// those name, is read on the workers ahead of its load; each load still gives what reading
+// the file in its turn gives, and a damaged or refused file fails the load as it would have.
+TEST_F(SceneAssetJoinTest, FilesNamedInWhatTheSceneNamesLoadAsIfReadInTurn) {
+    auto chain = [](int value, const std::string& fields) {
+        return "{\"type\": \"enginetest.Chain\", \"fields\": {\"value\": " + std::to_string(value) +
+               (fields.empty() ? "" : ", " + fields) + "}}";
+    };
+    Write("Chains/A.json", chain(1, R"("next": {"asset": "Chains/B"}, "image": {"asset": "Images/Red"})"));
+    Write("Chains/B.json", chain(2, R"("next": {"asset": "Chains/C"}, "level": {"asset": "Prefabs/Good"})"));
+    Write("Chains/C.json", chain(3, ""));
+    Write("Prefabs/Holding.json", R"({"objects": [{"id": 1, "name": "Held", "components": [
+        {"type": "enginetest.AssetHolder", "id": 2, "fields": {"chain": {"asset": "Chains/A"}}}]}]})");
+    // The instance's chain first, then one holder naming the middle of it.
+    auto scene = [&] {
+        Write("Scenes/Chained.json", R"({"objects": [{"id": 1, "template": "Prefabs/Holding"},
+            {"id": 2, "name": "Direct", "components": [{"type": "enginetest.AssetHolder", "id": 3,
+             "fields": {"chain": {"asset": "Chains/B"}}}]}]})");
+    };
+    scene();
+    const fs::path outside = root.parent_path() / (root.filename().string() + "-outside.json");
+    std::ofstream(outside) << chain(9, "");
+    struct Damage {
+        const char* what;
+        std::string text;  // for Chains/C.json; empty: a link to a file outside the assets
+        std::string error;
+    } damages[] = {
+        {"not JSON", R"({"type": "enginetest.Chain", "fields": )", "Chains/C.json: not valid JSON"},
+        {"a wrong value", chain(3, "").replace(chain(3, "").find("3"), 1, "\"three\""),
+         "Chains/C.json: /fields/value: expected"},
+        {"a link out of the assets", "", "\"Chains/C\" leads outside it"},
+    };
+    for (std::size_t workers : {0u, 1u, 3u}) {
+        Workers::SetCount(workers);
+        Resources::SetRoot(root);
+        ASSERT_EQ(LoadError("Chained"), "") << workers;
+        Chain* a = Holder("Held")->chain.Get();
+        ASSERT_TRUE(a) << workers;
+        EXPECT_EQ(a->value, 1);
+        ASSERT_TRUE(a->image) << workers;
+        EXPECT_EQ(a->image->GetPixel(0, 0), Color(1, 0, 0, 1)) << workers;
+        ASSERT_TRUE(a->next) << workers;
+        EXPECT_EQ(a->next.Get(), Holder("Direct")->chain.Get()) << workers;  // one asset per file
+        EXPECT_EQ(a->next->value, 2);
+        ASSERT_TRUE(a->next->level) << workers;
+        EXPECT_EQ(a->next->level->data.Get()["objects"][0]["name"], "Hole") << workers;
+        ASSERT_TRUE(a->next->next) << workers;
+        EXPECT_EQ(a->next->next->value, 3) << workers;
+
+        for (const auto& d : damages) {
+            Resources::SetRoot(root);
+            fs::remove(root / "Chains/C.json");
+            if (d.text.empty()) fs::create_symlink(outside, root / "Chains/C.json");
+            else Write("Chains/C.json", d.text);
+            EXPECT_NE(LoadError("Chained").find(d.error), std::string::npos)
+                << workers << ", " << d.what << ": " << LoadError("Chained");
+            EXPECT_EQ(SceneManager::GetSceneByName("Chained"), nullptr) << workers << ", " << d.what;
+            EXPECT_FALSE(Cached("Chains/C")) << workers << ", " << d.what;
+            EXPECT_FALSE(Cached("Chains/B")) << workers << ", " << d.what;  // it held the failed one
+        }
+        fs::remove(root / "Chains/C.json");
+        Write("Chains/C.json", chain(3, ""));
+    }
+    fs::remove(outside);
 }
 
 }  // namespace

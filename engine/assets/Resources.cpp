@@ -29,10 +29,11 @@ AssetError::AssetError(const std::string& file, const std::string& pointer, cons
 
 namespace {
 
-// The data files of a scene load, read and parsed on the Workers before their loads ask for
-// them: the templates of the scene's instances and every file an {"asset": ...} reference in
-// the scene, in those templates or in the data files read so names. Workers add the files
-// they find named; the main thread takes what its loads ask for.
+// The files of a scene load, read (data files parsed) on the Workers before their loads ask
+// for them: the templates of the scene's instances and every file an {"asset": ...}
+// reference in the scene, in those templates or in the data files read so names (images
+// too, for their loaders to take). Workers add the files they find named; the main thread
+// takes what its loads ask for.
 struct ReadAhead {
     enum class Want {
         Tree,   // an instance's template: its tree, when the text is a sound template
@@ -41,6 +42,7 @@ struct ReadAhead {
     struct Found {
         std::optional<nlohmann::json> tree;               // the parsed file
         std::shared_ptr<const std::string> templateText;  // Want::Asset: a checked template's text
+        std::optional<std::vector<std::uint8_t>> bytes;   // a file of a type read whole (images)
     };
     struct Entry {
         Job job;
@@ -63,6 +65,7 @@ struct State {
     fs::path root = GOLF_ASSETS_DIR;
     std::map<std::string, std::unique_ptr<Asset>> cache;  // by resolved file, or "mem:" + path
     std::map<std::string, Resources::Loader> loaders;
+    std::set<std::string> readWhole;   // extensions whose loaders read their files' bytes
     std::shared_ptr<ReadAhead> ahead;  // while a scene load reads ahead
 };
 
@@ -218,14 +221,14 @@ std::shared_ptr<ReadAhead::Found> TakeReadAhead(const fs::path& file) {
         ahead->entries.erase(it);
     }
     entry.job.Wait();
-    if (!entry.found->tree && !entry.found->templateText) return nullptr;
+    if (!entry.found->tree && !entry.found->templateText && !entry.found->bytes) return nullptr;
     return entry.found;
 }
 
 std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeInfo* expected) {
     const bool asText = expected && expected->IsSubclassOf(*reflect::Of<TextAsset>());
     if (!asText) {
-        if (auto found = TakeReadAhead(file)) {
+        if (auto found = TakeReadAhead(file); found && !found->bytes) {
             if (found->templateText) {
                 auto t = std::make_unique<Template>();
                 t->file = Relative(file);
@@ -431,10 +434,15 @@ void ReadAheadNamedIn(const std::shared_ptr<ReadAhead>& ahead, const nlohmann::j
     for (const auto& item : tree) ReadAheadNamedIn(ahead, item);
 }
 
-// Pure work: reads only the file and the assets folder's layout, writes only `found`.
+// Pure work: reads only the file and the assets folder's layout; writes `found` and, under
+// the read-ahead's lock, the files it names.
 void ReadAheadJob(const std::shared_ptr<ReadAhead>& ahead, const fs::path& file, const std::string& name,
                   ReadAhead::Want want, ReadAhead::Found& found) {
     if (ahead->closed) return;
+    if (file.extension() != ".json") {
+        found.bytes = ReadBytes(file);
+        return;
+    }
     auto text = ReadFile(file);
     if (!text) return;
     // A level names its own assets, which load when it is first played.
@@ -472,7 +480,8 @@ void ReadAheadOf(const std::shared_ptr<ReadAhead>& ahead, const std::string& pat
         std::lock_guard guard(ahead->lock);
         ahead->inside.insert(file.native());
     }
-    if (file.extension() != ".json" || ahead->cached.count(file.native())) return;
+    const std::string extension = file.extension().string();
+    if ((extension != ".json" && !S().readWhole.count(extension)) || ahead->cached.count(file.native())) return;
     auto found = std::make_shared<ReadAhead::Found>();
     // Not under the lock: with no threads to hand it to, the job runs right here.
     Job job = Workers::Run([ahead, file, name = Relative(file), want, found] {
@@ -481,6 +490,7 @@ void ReadAheadOf(const std::shared_ptr<ReadAhead>& ahead, const std::string& pat
         } catch (...) {  // nothing read ahead: the load reads the file itself
             found->tree.reset();
             found->templateText.reset();
+            found->bytes.reset();
         }
     });
     std::lock_guard guard(ahead->lock);
@@ -525,8 +535,15 @@ void Resources::PrefetchNamedIn(const nlohmann::json& tree) {
     ahead->entries.emplace(std::string(), ReadAhead::Entry{search, std::make_shared<ReadAhead::Found>()});
 }
 
-void Resources::RegisterLoader(const std::string& extension, Loader loader) {
+void Resources::RegisterLoader(const std::string& extension, Loader loader, bool readsWhole) {
     S().loaders[extension] = std::move(loader);
+    if (readsWhole) S().readWhole.insert(extension);
+    else S().readWhole.erase(extension);
+}
+
+std::vector<std::uint8_t> Resources::ReadBytesOf(const fs::path& file) {
+    if (auto found = TakeReadAhead(file); found && found->bytes) return std::move(*found->bytes);
+    return ReadBytes(file);
 }
 
 void Resources::SetRoot(fs::path root) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -67,7 +68,12 @@ public:
     // ".json" files name their reflected type in "type" and are handled by the engine.
     using Loader =
         std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, const reflect::TypeInfo* expected)>;
-    static void RegisterLoader(const std::string& extension, Loader loader);
+    // `readsWhole`: the loader reads the file's bytes through ReadBytesOf, so a scene load
+    // may read them ahead on the Workers.
+    static void RegisterLoader(const std::string& extension, Loader loader, bool readsWhole = false);
+    // The bytes of `file` (empty when it cannot be read), as read ahead for the scene load now
+    // running when they were, else read now. For loaders registered as reading files whole.
+    static std::vector<std::uint8_t> ReadBytesOf(const std::filesystem::path& file);
 
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();

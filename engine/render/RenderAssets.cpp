@@ -26,7 +26,7 @@ void ReadImage(Texture2D& texture, const std::filesystem::path& file) {
         if (!texture.LoadImage(ReadBytes(file))) throw AssetError(fault);
         return;
     }
-    std::optional<ImageDecode> decode = texture.LoadImageLater(ReadBytes(file), fault);
+    std::optional<ImageDecode> decode = texture.LoadImageLater(Resources::ReadBytesOf(file), fault);
     if (!decode) throw AssetError(fault);
     LoadBatch::Defer([decode = *decode, fault] {
         if (!decode.Wait()) throw AssetError(fault);
@@ -55,7 +55,7 @@ std::unique_ptr<Asset> LoadObjFile(const std::filesystem::path& file, const refl
 }
 
 const bool loaders = [] {
-    for (const char* ext : {".png", ".jpg", ".jpeg"}) Resources::RegisterLoader(ext, LoadImageFile);
+    for (const char* ext : {".png", ".jpg", ".jpeg"}) Resources::RegisterLoader(ext, LoadImageFile, true);
     Resources::RegisterLoader(".obj", LoadObjFile);
     return true;
 }();

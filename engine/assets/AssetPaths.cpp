@@ -110,13 +110,22 @@ AssetPaths::RememberFolders::~RememberFolders() {
 
 bool AssetPaths::MayExist(const std::string& file) {
     FolderMemory& memory = Memory();
-    std::lock_guard guard(memory.lock);
-    if (memory.scopes == 0) return true;
     const std::size_t slash = file.rfind('/');
     std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
-    auto it = memory.listings.find(dir);
-    if (it == memory.listings.end()) it = memory.listings.emplace(dir, List(dir)).first;
-    return !it->second || it->second->count(file.substr(slash == std::string::npos ? 0 : slash + 1)) > 0;
+    const std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
+    {
+        std::lock_guard guard(memory.lock);
+        if (memory.scopes == 0) return true;
+        if (auto it = memory.listings.find(dir); it != memory.listings.end())
+            return !it->second || it->second->count(name) > 0;
+    }
+    // Listed without the lock, which other threads' lookups wait for; when two list one
+    // folder at once, the first listing kept stands for both.
+    auto listing = List(dir);
+    std::lock_guard guard(memory.lock);
+    if (memory.scopes == 0) return true;
+    auto it = memory.listings.emplace(std::move(dir), std::move(listing)).first;
+    return !it->second || it->second->count(name) > 0;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string_view>
 #include <vector>
 
@@ -54,10 +55,12 @@ struct ReadAhead {
     std::set<std::string> claimed;         // files with a job started or starting; guarded
     // Where asset paths were found in this load, files found to lie inside the assets folder:
     // a load asks for both again, and the answers stand for the rest of the load like the
-    // folder listings do. Guarded.
+    // folder listings do. Asked far more often than added to: guarded by `pathsLock`.
+    std::shared_mutex pathsLock;
     std::map<std::string, std::string> located;
     std::set<std::string> inside;
     std::set<std::string> cached;          // files cached when the load began: not read again
+    std::vector<std::shared_ptr<Found>> spent;  // taken and used; main thread only
     std::atomic<bool> closed{false};       // the load joined: jobs not started do nothing
 };
 
@@ -147,7 +150,7 @@ std::unique_ptr<Asset> DeferTemplate(std::string text, const std::string& name) 
     return t;
 }
 
-std::unique_ptr<Asset> LoadJsonTree(nlohmann::json doc, const std::string& name);
+std::unique_ptr<Asset> LoadJsonTree(nlohmann::json&& doc, const std::string& name);
 
 // `mayDefer`: the asset goes into the cache, where a failed join can take it back out.
 std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, const reflect::TypeInfo* expected,
@@ -170,9 +173,9 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
     return LoadJsonTree(JsonReader::Parse(text, name), name);
 }
 
-// The asset a parsed data file describes: a template when it holds "objects", else the
-// registered asset type named in "type" with its "fields".
-std::unique_ptr<Asset> LoadJsonTree(nlohmann::json doc, const std::string& name) {
+// The asset a parsed data file describes: a template when it holds "objects" (which takes
+// the tree), else the registered asset type named in "type" with its "fields".
+std::unique_ptr<Asset> LoadJsonTree(nlohmann::json&& doc, const std::string& name) {
     if (!doc.is_object()) throw AssetError(name, "", "an object");
     if (doc.contains("objects")) {
         auto t = std::make_unique<Template>();
@@ -235,7 +238,12 @@ std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeIn
                 t->data.Defer(std::move(found->templateText), t->file);
                 return t;
             }
-            return LoadJsonTree(std::move(*found->tree), Relative(file));
+            auto asset = LoadJsonTree(std::move(*found->tree), Relative(file));
+            // A tree the asset did not keep is freed after the join, on a worker: freeing now
+            // what a worker allocated would wait for that worker's allocator, busy with the
+            // next file.
+            if (!found->tree->is_null()) S().ahead->spent.push_back(std::move(found));
+            return asset;
         }
     }
     return LoadJsonText(ReadFile(file).value_or(""), Relative(file), expected, true);
@@ -279,7 +287,7 @@ struct PathRefused : reflect::DataError {
 std::pair<fs::path, bool> LocatedInLoad(const std::string& path) {
     const std::shared_ptr<ReadAhead>& ahead = S().ahead;
     if (!ahead) return {};
-    std::lock_guard guard(ahead->lock);
+    std::shared_lock guard(ahead->pathsLock);
     auto it = ahead->located.find(path);
     if (it == ahead->located.end()) return {};
     return {it->second, ahead->inside.count(it->second) > 0};
@@ -288,7 +296,7 @@ std::pair<fs::path, bool> LocatedInLoad(const std::string& path) {
 void NoteLocatedInLoad(const std::string& path, const fs::path& file, bool inside) {
     const std::shared_ptr<ReadAhead>& ahead = S().ahead;
     if (!ahead) return;
-    std::lock_guard guard(ahead->lock);
+    std::unique_lock guard(ahead->pathsLock);
     ahead->located.emplace(path, file.native());
     if (inside) ahead->inside.insert(file.native());
 }
@@ -417,21 +425,29 @@ namespace {
 
 void ReadAheadOf(const std::shared_ptr<ReadAhead>& ahead, const std::string& path, ReadAhead::Want want);
 
-// Asks for the files `tree` names: the templates of the objects it lists and the target of
-// every {"asset": "path"} in it.
-void ReadAheadNamedIn(const std::shared_ptr<ReadAhead>& ahead, const nlohmann::json& tree) {
+using Named = std::map<std::string, ReadAhead::Want>;
+
+// The files `tree` names: the templates of the objects it lists and the target of every
+// {"asset": "path"} in it, each once (a level names one material hundreds of times).
+void CollectNamed(const nlohmann::json& tree, Named& named) {
     if (tree.is_array()) {
-        for (const auto& item : tree) ReadAheadNamedIn(ahead, item);
+        for (const auto& item : tree) CollectNamed(item, named);
         return;
     }
     if (!tree.is_object()) return;
     if (auto asset = tree.find("asset"); asset != tree.end() && asset->is_string())
-        ReadAheadOf(ahead, asset->get_ref<const std::string&>(), ReadAhead::Want::Asset);
+        named.emplace(asset->get<std::string>(), ReadAhead::Want::Asset);
     if (auto objects = tree.find("objects"); objects != tree.end() && objects->is_array())
         for (const auto& o : *objects)
             if (auto t = o.is_object() ? o.find("template") : o.end(); t != o.end() && t->is_string())
-                ReadAheadOf(ahead, t->get_ref<const std::string&>(), ReadAhead::Want::Tree);
-    for (const auto& item : tree) ReadAheadNamedIn(ahead, item);
+                named.emplace(t->get<std::string>(), ReadAhead::Want::Tree);
+    for (const auto& item : tree) CollectNamed(item, named);
+}
+
+void ReadAheadNamedIn(const std::shared_ptr<ReadAhead>& ahead, const nlohmann::json& tree) {
+    Named named;
+    CollectNamed(tree, named);
+    for (const auto& [path, want] : named) ReadAheadOf(ahead, path, want);
 }
 
 // Pure work: reads only the file and the assets folder's layout; writes `found` and, under
@@ -465,19 +481,22 @@ void ReadAheadJob(const std::shared_ptr<ReadAhead>& ahead, const fs::path& file,
 void ReadAheadOf(const std::shared_ptr<ReadAhead>& ahead, const std::string& path, ReadAhead::Want want) {
     if (ahead->closed || !AssetPaths::IsBelow(path)) return;
     {
-        std::lock_guard guard(ahead->lock);
+        std::shared_lock guard(ahead->pathsLock);
         if (ahead->located.count(path)) return;  // asked for already
     }
     fs::path file = Resources::Locate(path, false);
     if (file.empty()) return;
     {
+        std::unique_lock guard(ahead->pathsLock);
+        if (!ahead->located.emplace(path, file.native()).second) return;
+    }
+    {
         std::lock_guard guard(ahead->lock);
-        ahead->located.emplace(path, file.native());
         if (!ahead->claimed.insert(file.native()).second) return;
     }
     if (!AssetPaths::Inside(Resources::Root(), file)) return;
     {
-        std::lock_guard guard(ahead->lock);
+        std::unique_lock guard(ahead->pathsLock);
         ahead->inside.insert(file.native());
     }
     const std::string extension = file.extension().string();
@@ -519,6 +538,9 @@ std::shared_ptr<ReadAhead> CurrentReadAhead() {
             for (const Job& job : jobs) job.Wait();
         }
         if (S().ahead == ahead) S().ahead.reset();
+        // Freed on a worker: freeing here what the workers allocated would wait for their
+        // allocators while images still decode.
+        if (!ahead->spent.empty()) Workers::Run([spent = std::move(ahead->spent)] {});
     });
     return ahead;
 }

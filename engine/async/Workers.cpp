@@ -47,13 +47,18 @@ public:
 
     // False when there are no threads to hand the job to.
     bool Push(const StatePtr& job) {
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             if (count_ == 0) return false;
             if (threads_.empty()) Start();
             queue_.push_back(job);
+            // A busy thread looks at the queue before it waits: signalling only idle ones
+            // spares a load that hands over dozens of jobs a system call (and at times a wait
+            // inside the signal) for each.
+            wake = idle_ > 0;
         }
-        wake_.notify_one();
+        if (wake) wake_.notify_one();
         return true;
     }
 
@@ -100,7 +105,9 @@ private:
     void Loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
+            ++idle_;
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            --idle_;
             if (queue_.empty()) return;
             StatePtr job = std::move(queue_.front());
             queue_.pop_front();
@@ -115,6 +122,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<StatePtr> queue_;
+    std::size_t idle_ = 0;  // threads waiting for work
     std::vector<std::thread> threads_;
     std::size_t count_ = Workers::DefaultCount();
     bool stopping_ = false;

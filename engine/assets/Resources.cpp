@@ -451,7 +451,7 @@ void ReadAheadNamedIn(const std::shared_ptr<ReadAhead>& ahead, const nlohmann::j
 }
 
 // Pure work: reads only the file and the assets folder's layout; writes `found` and, under
-// the read-ahead's lock, the files it names.
+// the read-ahead's locks, the files it names.
 void ReadAheadJob(const std::shared_ptr<ReadAhead>& ahead, const fs::path& file, const std::string& name,
                   ReadAhead::Want want, ReadAhead::Found& found) {
     if (ahead->closed) return;

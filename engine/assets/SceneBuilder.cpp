@@ -31,10 +31,12 @@ std::string SceneBuilder::Where::Pointer() const {
     return out;
 }
 
-std::string SceneBuilder::PendingFields::Pointer() const {
+std::string SceneBuilder::FieldsPointer(size_t object, size_t item, bool isOverride) {
     return "/objects/" + std::to_string(object) + (isOverride ? "/overrides/" : "/components/") +
            std::to_string(item) + "/fields";
 }
+
+std::string SceneBuilder::PendingFields::Pointer() const { return FieldsPointer(object, item, isOverride); }
 
 SceneObject& SceneBuilder::NewObject(std::string name, SceneObject* parent, Scene* scene) {
     if (parent) return SceneObject::Create(std::move(name), parent);

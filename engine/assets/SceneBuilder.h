@@ -41,6 +41,9 @@ public:
     // The type a description gives `component` of `so`, or null when it leaves it out: types
     // made by code only, and the plain transform every object has anyway.
     static const reflect::TypeInfo* DescribedType(const SceneObject& so, const Component& component);
+    // Where a component's fields stand in the data form, for messages:
+    // "/objects/<object>/components/<item>/fields", or ".../overrides/<item>/fields".
+    static std::string FieldsPointer(size_t object, size_t item, bool isOverride = false);
 
 private:
     // A JSON pointer kept as its steps and spelt out only for a message: most builds never

@@ -155,10 +155,7 @@ void Copier::CopyFields(const PendingFields& p) {
         try {
             f->copy(*p.from, *p.to, ctx_);
         } catch (reflect::DataError& e) {
-            throw AssetError(file_,
-                             "/objects/" + std::to_string(p.object) + "/components/" + std::to_string(p.component) +
-                                 "/fields" + e.pointer,
-                             e.expected);
+            throw AssetError(file_, SceneBuilder::FieldsPointer(p.object, p.component) + e.pointer, e.expected);
         }
     }
 }

@@ -135,6 +135,14 @@ bool OpensWithObjects(const std::string& text) {
     return at != std::string::npos && text[at] == ':';
 }
 
+// A template whose checked text is built into a tree when first copied.
+std::unique_ptr<Asset> TemplateOfText(std::shared_ptr<const std::string> text, const std::string& name) {
+    auto t = std::make_unique<Template>();
+    t->data.Defer(std::move(text), name);
+    t->file = name;
+    return t;
+}
+
 std::unique_ptr<Asset> DeferTemplate(std::string text, const std::string& name) {
     auto shared = std::make_shared<const std::string>(std::move(text));
     auto valid = std::make_shared<bool>(false);
@@ -144,10 +152,7 @@ std::unique_ptr<Asset> DeferTemplate(std::string text, const std::string& name) 
         // The reader's own parser has the message (and the last word on what is valid).
         if (!*valid) JsonReader::Parse(*shared, name);
     });
-    auto t = std::make_unique<Template>();
-    t->data.Defer(shared, name);
-    t->file = name;
-    return t;
+    return TemplateOfText(shared, name);
 }
 
 std::unique_ptr<Asset> LoadJsonTree(nlohmann::json&& doc, const std::string& name);
@@ -164,12 +169,8 @@ std::unique_ptr<Asset> LoadJsonText(std::string text, const std::string& name, c
     // A scene names every level's template and plays one at a time: a template's text is
     // checked now, so a damaged file still fails the load that names it, and built into a
     // tree when first copied.
-    if (JsonReader::IsTemplateText(text)) {
-        auto t = std::make_unique<Template>();
-        t->data.Defer(std::move(text), name);
-        t->file = name;
-        return t;
-    }
+    if (JsonReader::IsTemplateText(text))
+        return TemplateOfText(std::make_shared<const std::string>(std::move(text)), name);
     return LoadJsonTree(JsonReader::Parse(text, name), name);
 }
 
@@ -232,12 +233,7 @@ std::unique_ptr<Asset> LoadJsonAsset(const fs::path& file, const reflect::TypeIn
     const bool asText = expected && expected->IsSubclassOf(*reflect::Of<TextAsset>());
     if (!asText) {
         if (auto found = TakeReadAhead(file); found && !found->bytes) {
-            if (found->templateText) {
-                auto t = std::make_unique<Template>();
-                t->file = Relative(file);
-                t->data.Defer(std::move(found->templateText), t->file);
-                return t;
-            }
+            if (found->templateText) return TemplateOfText(std::move(found->templateText), Relative(file));
             auto asset = LoadJsonTree(std::move(*found->tree), Relative(file));
             // A tree the asset did not keep is freed after the join, on a worker: freeing now
             // what a worker allocated would wait for that worker's allocator, busy with the
@@ -328,10 +324,6 @@ Asset* LoadCached(const std::string& path, const reflect::TypeInfo* expected, bo
     if (LoadBatch::Open()) LoadBatch::NoteCached([key] { S().cache.erase(key); });
     return Compatible(*raw, expected) ? raw : nullptr;
 }
-
-}  // namespace
-
-namespace {
 
 bool IsRegularFile(const std::string& file) {
     struct stat entry {};
@@ -428,7 +420,7 @@ void ReadAheadOf(const std::shared_ptr<ReadAhead>& ahead, const std::string& pat
 using Named = std::map<std::string, ReadAhead::Want>;
 
 // The files `tree` names: the templates of the objects it lists and the target of every
-// {"asset": "path"} in it, each once (a level names one material hundreds of times).
+// {"asset": "path"} in it, each once (a screen names one sprite or material many times).
 void CollectNamed(const nlohmann::json& tree, Named& named) {
     if (tree.is_array()) {
         for (const auto& item : tree) CollectNamed(item, named);

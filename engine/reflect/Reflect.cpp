@@ -64,7 +64,6 @@ void RegisterType(std::unique_ptr<TypeInfo> info) {
     ++r.version;
 }
 
-
 TypeInfo& Mutable(std::type_index type) {
     std::lock_guard lock(R().mutex);
     return *R().byType.at(type);

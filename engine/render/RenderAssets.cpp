@@ -1,6 +1,7 @@
 // Teaches Resources the render module's file types and registers its asset types.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/LoadBatch.h"
 #include "engine/assets/Resources.h"
@@ -22,11 +23,12 @@ const auto renderTextureReg = reflect::Register<RenderTexture, Texture>("engine.
 // damaged image; a header that cannot be read fails at once either way.
 void ReadImage(Texture2D& texture, const std::filesystem::path& file) {
     std::string fault = file.string() + ": not a readable PNG or JPEG image";
+    std::vector<uint8_t> bytes = Resources::ReadBytesOf(file);
     if (!LoadBatch::Open()) {
-        if (!texture.LoadImage(ReadBytes(file))) throw AssetError(fault);
+        if (!texture.LoadImage(bytes)) throw AssetError(fault);
         return;
     }
-    std::optional<ImageDecode> decode = texture.LoadImageLater(Resources::ReadBytesOf(file), fault);
+    std::optional<ImageDecode> decode = texture.LoadImageLater(std::move(bytes), fault);
     if (!decode) throw AssetError(fault);
     LoadBatch::Defer([decode = *decode, fault] {
         if (!decode.Wait()) throw AssetError(fault);
